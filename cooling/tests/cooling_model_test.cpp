@@ -1,0 +1,196 @@
+#include "cooling/cooling_model.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "numeric/fault.h"
+
+namespace {
+
+constexpr cooling::CircuitConstants kWater{0.25, 4.19};
+constexpr cooling::CircuitConstants kSecond{0.05, 2.095};
+
+// Records every published output, in order, as "label:", "power:", "rowN:".
+class RecordingSink : public cooling::ResultSink {
+ public:
+  void ShowGroupLabel(const std::string& text) override { calls.push_back("label:" + text); }
+  void ShowActualPower(const std::string& text) override { calls.push_back("power:" + text); }
+  void ShowResult(int row, const std::string& text) override {
+    calls.push_back("row" + std::to_string(row) + ":" + text);
+  }
+  std::vector<std::string> calls;
+};
+
+struct GroupLine {
+  int group;
+  std::array<const char*, 6> texts;  // actual power, rows 1..5
+};
+
+std::vector<std::string> Expected(const GroupLine& line, const std::string& caption) {
+  std::vector<std::string> calls = {"label:" + caption, std::string("power:") + line.texts[0]};
+  for (int row = 1; row <= 5; ++row) {
+    calls.push_back("row" + std::to_string(row) + ":" + line.texts[row]);
+  }
+  return calls;
+}
+
+const char* const kCaptions[] = {"", "50 % Группа № 1", "80 % Группа № 2", "70 % Группа № 3",
+                                 "90 % Группа № 4", "100 % Группа № 5", "40 % Группа № 6"};
+
+void ExpectTable(const cooling::CircuitConstants& constants, const GroupLine (&lines)[6]) {
+  for (const GroupLine& line : lines) {
+    cooling::CoolingModel model;
+    model.ResetToDefaults(constants);
+    RecordingSink sink;
+    model.Recalculate(line.group, sink);
+    EXPECT_EQ(sink.calls, Expected(line, kCaptions[line.group])) << "group " << line.group;
+  }
+}
+
+TEST(CoolingModelTest, StartsZeroedAndDefaultsLeaveResults) {
+  cooling::CoolingModel model;
+  EXPECT_EQ(model.HeatShare, 0.0);
+  EXPECT_EQ(model.CoefKx, 0.0);
+  EXPECT_EQ(model.GroupPercent, 0);
+  model.EngineFlow = 7;
+  model.GroupPercent = 9;
+  model.ResetToDefaults(kWater);
+  EXPECT_EQ(model.HeatShare, 0.25);
+  EXPECT_EQ(model.SpecificHeat, 4.19);
+  EXPECT_EQ(model.TempDrop, 10);
+  EXPECT_EQ(model.PowerNominal, 1000);
+  EXPECT_EQ(model.PowerActual, 1000);
+  EXPECT_EQ(model.TempHigh, 343);
+  EXPECT_EQ(model.TempLow, 303);
+  EXPECT_EQ(model.EngineFlow, 7);
+  EXPECT_EQ(model.GroupPercent, 9);
+}
+
+TEST(CoolingModelTest, WaterCircuitTable) {
+  const GroupLine lines[6] = {
+      {1, {"500", "12.5", "335.2", "0.00583090379008746", "9.77259475218659", "1.7667638483965"}},
+      {2, {"800", "20", "209.5", "0.00583090379008746", "6.10787172011662", "1.7667638483965"}},
+      {3, {"700", "17.5", "239.428571428571", "0.00583090379008746", "6.98042482299042",
+           "1.7667638483965"}},
+      {4, {"900", "22.5", "186.222222222222", "0.00583090379008746", "5.42921930677033",
+           "1.7667638483965"}},
+      {5, {"1000", "25", "167.6", "0.00583090379008746", "4.88629737609329",
+           "1.7667638483965"}},
+      {6, {"400", "10", "419", "0.00583090379008746", "12.2157434402332", "1.7667638483965"}},
+  };
+  ExpectTable(kWater, lines);
+}
+
+TEST(CoolingModelTest, SecondCircuitTable) {
+  const GroupLine lines[6] = {
+      {1, {"500", "2.5", "838", "0.00583090379008746", "24.4314868804665", "1.7667638483965"}},
+      {2, {"800", "4", "523.75", "0.00583090379008746", "15.2696793002915", "1.7667638483965"}},
+      {3, {"700", "3.5", "598.571428571429", "0.00583090379008746", "17.4510620574761",
+           "1.7667638483965"}},
+      {4, {"900", "4.5", "465.555555555556", "0.00583090379008746", "13.5730482669258",
+           "1.7667638483965"}},
+      {5, {"1000", "5", "419", "0.00583090379008746", "12.2157434402332", "1.7667638483965"}},
+      {6, {"400", "2", "1047.5", "0.00583090379008746", "30.5393586005831",
+           "1.7667638483965"}},
+  };
+  ExpectTable(kSecond, lines);
+}
+
+TEST(CoolingModelTest, FieldsHoldUnscaledValues) {
+  cooling::CoolingModel model;
+  model.ResetToDefaults(kWater);
+  RecordingSink sink;
+  model.Recalculate(5, sink);
+  EXPECT_EQ(model.GroupPercent, 100);
+  EXPECT_EQ(model.EngineFlow, 25.0);
+  const long double specific_heat = 4.19;  // the double 4.19, widened
+  EXPECT_EQ(model.EngineTime, static_cast<double>(specific_heat / 25));
+  EXPECT_EQ(model.CoefKn, static_cast<double>((specific_heat * 10) / (343.0L * 25)));
+  EXPECT_EQ(sink.calls[5], "row4:4.88629737609329");
+}
+
+TEST(CoolingModelTest, NegativeInputsAreAccepted) {
+  cooling::CoolingModel model;
+  model.ResetToDefaults(kWater);
+  model.PowerNominal = -1000;
+  RecordingSink sink;
+  model.Recalculate(1, sink);
+  EXPECT_EQ(sink.calls[1], "power:-500");
+  EXPECT_EQ(sink.calls[2], "row1:-12.5");
+  EXPECT_EQ(sink.calls[3], "row2:-335.2");
+}
+
+// A fault ends the run: what was published stays, the faulting field keeps its
+// previous value, no later step runs.
+struct FaultCase {
+  const char* name;
+  double power_nominal;
+  double temp_drop;
+  const char* message;
+  std::vector<std::string> published;
+};
+
+TEST(CoolingModelTest, FaultsStopAtTheirStep) {
+  const FaultCase cases[] = {
+      {"temperature drop 0", 1000, 0, "Floating point division by zero",
+       {"label:50 % Группа № 1", "power:500"}},
+      {"both inputs 0", 0, 0, "Invalid floating point operation",
+       {"label:50 % Группа № 1", "power:0"}},
+      {"nominal power 0", 0, 10, "Floating point division by zero",
+       {"label:50 % Группа № 1", "power:0", "row1:0"}},
+      {"flow a denormal", 1e-320, 10, "Floating point overflow",
+       {"label:50 % Группа № 1", "power:4.99994433591342E-321",
+        "row1:1.23516411460312E-322"}},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    cooling::CoolingModel model;
+    model.ResetToDefaults(kWater);
+    RecordingSink warmup;
+    model.Recalculate(1, warmup);  // results of the defaults
+    const cooling::CoolingModel before = model;
+
+    model.PowerNominal = c.power_nominal;
+    model.TempDrop = c.temp_drop;
+    RecordingSink sink;
+    try {
+      model.Recalculate(1, sink);
+      ADD_FAILURE() << "no fault";
+    } catch (const numeric::FloatFault& fault) {
+      EXPECT_STREQ(fault.what(), c.message);
+    }
+    EXPECT_EQ(sink.calls, c.published);
+    EXPECT_EQ(model.EngineTime, before.EngineTime);
+    EXPECT_EQ(model.CoefKl, before.CoefKl);
+    EXPECT_EQ(model.CoefKn, before.CoefKn);
+    EXPECT_EQ(model.CoefKx, before.CoefKx);
+  }
+}
+
+TEST(CoolingModelTest, NominalPowerZeroLeavesZeroFields) {
+  cooling::CoolingModel model;
+  model.ResetToDefaults(kWater);
+  model.PowerNominal = 0;
+  RecordingSink sink;
+  EXPECT_THROW(model.Recalculate(1, sink), numeric::DivisionByZero);
+  EXPECT_EQ(model.PowerActual, 0.0);
+  EXPECT_EQ(model.EngineFlow, 0.0);
+}
+
+TEST(CoolingModelTest, GroupOutsideTableIsRefusedBeforePublishing) {
+  cooling::CoolingModel model;
+  model.ResetToDefaults(kWater);
+  RecordingSink sink;
+  EXPECT_THROW(model.Recalculate(7, sink), std::out_of_range);
+  EXPECT_THROW(model.Recalculate(0, sink), std::out_of_range);
+  EXPECT_TRUE(sink.calls.empty());
+  EXPECT_EQ(model.GroupPercent, 0);
+}
+
+}  // namespace
