@@ -5,7 +5,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xvfb xauth xdotool x11-utils imagemagick
-  locales desktop-file-utils fonts-dejavu-core
+  locales desktop-file-utils fonts-dejavu-core fonts-liberation
 )
 
 ensure_packages() {

@@ -1,0 +1,73 @@
+#include "platform/form.h"
+
+#include <QEvent>
+#include <QPointer>
+
+#include "platform/fault.h"
+
+namespace platform {
+namespace {
+
+// The form that was last the application's active form.
+QPointer<Form> g_active_form;
+
+}  // namespace
+
+Form::Form(QWidget* parent) : QWidget(parent) {
+  // 8 points at 96 dpi, the density the layouts are drawn for: 11 device-independent
+  // pixels, so the text keeps its size relative to the controls on any screen.
+  QFont design_font;
+  design_font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                           QStringLiteral("DejaVu Sans")});
+  design_font.setStyleHint(QFont::SansSerif);
+  design_font.setPixelSize(11);
+  setFont(design_font);
+  setAutoFillBackground(true);
+  QPalette face = palette();
+  face.setColor(QPalette::Window, face.color(QPalette::Button));
+  setPalette(face);
+}
+
+void Form::SetOuterGeometry(const QRect& outer) {
+  outer_ = outer;
+  geometry_set_ = true;
+  applied_frame_ = QMargins();
+  move(outer.topLeft());
+  resize(outer.size());
+}
+
+void Form::FitFrame() {
+  if (!geometry_set_ || !isWindow()) return;
+  const QRect frame = frameGeometry();
+  const QRect client = geometry();
+  const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                         frame.right() - client.right(), frame.bottom() - client.bottom());
+  if (margins == applied_frame_) return;
+  applied_frame_ = margins;
+  resize(outer_.width() - margins.left() - margins.right(),
+         outer_.height() - margins.top() - margins.bottom());
+  move(outer_.topLeft());
+}
+
+bool Form::event(QEvent* event) {
+  const bool result = QWidget::event(event);
+  switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::WinIdChange:
+      // The frame's size is known only once a window manager has framed the window.
+      FitFrame();
+      break;
+    case QEvent::WindowActivate:
+      if (g_active_form != this) {
+        g_active_form = this;
+        emit activated();
+      }
+      break;
+    default:
+      break;
+  }
+  return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+// Form: the base of every calculator window.
+//
+// It emits activated() when the window becomes the application's active form,
+// that is, when it is activated and the form active before was another one (or
+// none). Closing the error box or coming back from another program re-activates
+// the window but not another form, so activated() fires once in a program with
+// one window: the typed inputs are never reset.
+//
+// Outer geometry: SetOuterGeometry places the frame's top-left corner and makes
+// the frame (where a window manager draws one) the given size; the client area
+// is what remains.
+#pragma once
+
+#include <QMargins>
+#include <QRect>
+#include <QWidget>
+
+namespace platform {
+
+class Form : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit Form(QWidget* parent = nullptr);
+
+  void SetOuterGeometry(const QRect& outer);
+  QRect OuterGeometry() const { return outer_; }
+
+ signals:
+  void activated();
+
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
+  void FitFrame();
+
+  QRect outer_;
+  QMargins applied_frame_;
+  bool geometry_set_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+#include "platform/labeled_edit.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <limits>
+
+namespace platform {
+
+LabeledEdit::LabeledEdit(QWidget* parent) : QLineEdit(parent) {
+  setMaxLength(std::numeric_limits<int>::max());
+  label_ = new QLabel(parent);
+  label_->setBuddy(this);
+  label_->installEventFilter(this);
+  if (!objectName().isEmpty()) label_->setObjectName(objectName() + "Label");
+  connect(this, &QObject::objectNameChanged, label_,
+          [this](const QString& name) { label_->setObjectName(name + "Label"); });
+}
+
+QString LabeledEdit::labelText() const { return label_->text(); }
+
+void LabeledEdit::setLabelText(const QString& text) {
+  label_->setText(text);
+  PlaceLabel();
+}
+
+void LabeledEdit::setLabelSize(const QSize& size) {
+  label_size_ = size;
+  PlaceLabel();
+}
+
+void LabeledEdit::PlaceLabel() {
+  const QSize hint = label_->sizeHint();
+  const QSize size = label_size_.isValid() ? label_size_.expandedTo(hint) : hint;
+  label_->setGeometry(x(), y() - kLabelSpacing - size.height(), size.width(), size.height());
+}
+
+void LabeledEdit::moveEvent(QMoveEvent* event) {
+  QLineEdit::moveEvent(event);
+  PlaceLabel();
+}
+
+void LabeledEdit::changeEvent(QEvent* event) {
+  QLineEdit::changeEvent(event);
+  if (event->type() == QEvent::ParentChange) {
+    label_->setParent(parentWidget());
+    PlaceLabel();
+    label_->show();
+  } else if (event->type() == QEvent::FontChange) {
+    PlaceLabel();
+  }
+}
+
+bool LabeledEdit::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == label_ && event->type() == QEvent::FontChange) PlaceLabel();
+  return QLineEdit::eventFilter(watched, event);
+}
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+// LabeledEdit: a one-line edit with its caption label 3 px above it, aligned with
+// its left edge. The label moves with the edit. The edit takes text of any length.
+//
+// The label keeps the size it is given (LabelSize) and grows where its text needs
+// more room, so a caption is never cut off by a wider font.
+#pragma once
+
+#include <QLineEdit>
+#include <QSize>
+
+class QLabel;
+
+namespace platform {
+
+class LabeledEdit : public QLineEdit {
+  Q_OBJECT
+  Q_PROPERTY(QString labelText READ labelText WRITE setLabelText)
+  Q_PROPERTY(QSize labelSize READ labelSize WRITE setLabelSize)
+
+ public:
+  static constexpr int kLabelSpacing = 3;
+
+  explicit LabeledEdit(QWidget* parent = nullptr);
+
+  QString labelText() const;
+  void setLabelText(const QString& text);
+  QSize labelSize() const { return label_size_; }
+  void setLabelSize(const QSize& size);
+
+  QLabel* label() const { return label_; }
+
+ protected:
+  void moveEvent(QMoveEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void PlaceLabel();
+
+  QLabel* label_ = nullptr;
+  QSize label_size_;
+};
+
+}  // namespace platform

@@ -1,0 +1,191 @@
+#include "platform/spin_edit.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <limits>
+
+#include "platform/application.h"
+#include "platform/fault.h"
+
+namespace platform {
+
+// The two arrow buttons, stacked: up above, down below.
+class SpinButtons : public QWidget {
+ public:
+  explicit SpinButtons(SpinEdit* spin) : QWidget(spin), spin_(spin) {
+    setObjectName("SpinButtons");
+    setCursor(Qt::ArrowCursor);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const int half = height() / 2;
+    PaintButton(painter, QRect(0, 0, width(), half), QStyle::PE_IndicatorArrowUp, pressed_ > 0);
+    PaintButton(painter, QRect(0, half, width(), height() - half), QStyle::PE_IndicatorArrowDown,
+                pressed_ < 0);
+  }
+
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return;
+    spin_->edit_->setFocus(Qt::MouseFocusReason);
+    pressed_ = event->position().y() < height() / 2.0 ? 1 : -1;
+    update();
+    spin_->StartRepeat(pressed_);
+  }
+
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return;
+    Release();
+  }
+
+  void hideEvent(QHideEvent*) override { Release(); }
+
+ public:
+  void Release() {
+    pressed_ = 0;
+    update();
+    spin_->StopRepeat();
+  }
+
+ private:
+  void PaintButton(QPainter& painter, const QRect& rect, QStyle::PrimitiveElement arrow,
+                   bool down) {
+    QStyleOptionButton button;
+    button.initFrom(this);
+    button.rect = rect;
+    button.state |= down ? QStyle::State_Sunken : QStyle::State_Raised;
+    style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &button, &painter, this);
+    QStyleOption indicator;
+    indicator.initFrom(this);
+    indicator.rect = rect.adjusted(3, 2, -3, -2);
+    style()->drawPrimitive(arrow, &indicator, &painter, this);
+  }
+
+  SpinEdit* spin_;
+  int pressed_ = 0;
+};
+
+SpinEdit::SpinEdit(QWidget* parent)
+    : QWidget(parent), edit_(new QLineEdit(this)), buttons_(new SpinButtons(this)) {
+  setFocusProxy(edit_);
+  setFocusPolicy(Qt::StrongFocus);
+  edit_->setObjectName("SpinText");
+  edit_->installEventFilter(this);
+  connect(edit_, &QLineEdit::textChanged, this, &SpinEdit::changed);
+  repeat_.setTimerType(Qt::PreciseTimer);
+  connect(&repeat_, &QTimer::timeout, this, &SpinEdit::RepeatTick);
+}
+
+QWidget* SpinEdit::buttons() const { return buttons_; }
+
+QSize SpinEdit::sizeHint() const { return {kButtonWidth + 40, 22}; }
+
+int SpinEdit::value() const {
+  const QString text = edit_->text();
+  qsizetype i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+    negative = text[i] == QLatin1Char('-');
+    ++i;
+  }
+  if (i == text.size()) return min_;
+  long long magnitude = 0;
+  for (; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return min_;
+    magnitude = magnitude * 10 + (c.unicode() - '0');
+    if (magnitude > 1LL + std::numeric_limits<int>::max()) return min_;  // not an integer
+  }
+  const long long number = negative ? -magnitude : magnitude;
+  if (number > std::numeric_limits<int>::max()) return min_;
+  return static_cast<int>(number);
+}
+
+int SpinEdit::Clamp(long long value) const {
+  if (max_ == min_) return static_cast<int>(std::clamp<long long>(
+      value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  if (value < min_) return min_;
+  if (value > max_) return max_;
+  return static_cast<int>(value);
+}
+
+void SpinEdit::setValue(int value) {
+  const QString text = QString::number(Clamp(value));
+  if (text != edit_->text()) edit_->setText(text);
+}
+
+void SpinEdit::Step(int delta) { setValue(Clamp(static_cast<long long>(value()) + delta)); }
+
+void SpinEdit::StartRepeat(int delta) {
+  repeat_delta_ = delta;
+  const unsigned faults = FaultCount();
+  Step(delta);
+  if (FaultCount() != faults) return;  // the step's handler faulted: no repetition
+  repeat_.start(kFirstRepeatMs);
+}
+
+void SpinEdit::StopRepeat() { repeat_.stop(); }
+
+void SpinEdit::RepeatTick() {
+  if (QApplication::activeModalWidget() != nullptr || !buttons_->isVisible()) {
+    buttons_->Release();
+    return;
+  }
+  repeat_.setInterval(kRepeatMs);
+  const unsigned faults = FaultCount();
+  Step(repeat_delta_);
+  if (FaultCount() != faults) buttons_->Release();
+}
+
+void SpinEdit::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int button_left = std::max(0, width() - kButtonWidth);
+  edit_->setGeometry(0, 0, width(), height());
+  buttons_->setGeometry(button_left, 0, width() - button_left, height());
+  edit_->setTextMargins(0, 0, width() - button_left, 0);
+  buttons_->raise();
+}
+
+bool SpinEdit::AcceptsKey(const QKeyEvent& key) const {
+  if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) return false;
+  const QString text = key.text();
+  if (text.isEmpty()) return true;  // navigation and editing keys
+  const QChar c = text.front();
+  if (c.unicode() < 0x20 || c == QChar(0x7F)) return true;  // control characters (Backspace)
+  if (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return true;  // shortcuts
+  if (c.isDigit() && c.unicode() < 0x80) return true;
+  if (c == QLatin1Char('+') || c == QLatin1Char('-')) return true;
+  return LocaleDecimalSeparator().startsWith(c);
+}
+
+bool SpinEdit::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == edit_) {
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+        Step(key->key() == Qt::Key_Up ? 1 : -1);
+        return true;
+      }
+      if (!AcceptsKey(*key)) {
+        QApplication::beep();
+        return true;
+      }
+    } else if (event->type() == QEvent::FocusOut) {
+      // Only a move to another control counts as leaving, not a window change.
+      const auto reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        const int current = value();
+        if (Clamp(current) != current) setValue(current);
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+// StringGrid: a table of text cells whose first rows and columns are fixed and
+// drawn as headers. Cells are addressed column first, as in Cells(column, row).
+// Fixed cells are neither selectable nor editable; the others can be selected as
+// a range and edited in place.
+#pragma once
+
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+
+namespace platform {
+
+class StringGrid : public QTableWidget {
+  Q_OBJECT
+  Q_PROPERTY(int colCount READ columnCount WRITE setColCount)
+  Q_PROPERTY(int rowCount READ rowCount WRITE setGridRowCount)
+  Q_PROPERTY(int fixedCols READ fixedCols WRITE setFixedCols)
+  Q_PROPERTY(int fixedRows READ fixedRows WRITE setFixedRows)
+  Q_PROPERTY(int defaultColWidth READ defaultColWidth WRITE setDefaultColWidth)
+  Q_PROPERTY(int defaultRowHeight READ defaultRowHeight WRITE setDefaultRowHeight)
+
+ public:
+  explicit StringGrid(QWidget* parent = nullptr);
+
+  void setColCount(int count);
+  void setGridRowCount(int count);
+  int fixedCols() const { return fixed_cols_; }
+  void setFixedCols(int count);
+  int fixedRows() const { return fixed_rows_; }
+  void setFixedRows(int count);
+  int defaultColWidth() const;
+  void setDefaultColWidth(int width);
+  int defaultRowHeight() const;
+  void setDefaultRowHeight(int height);
+
+  bool IsFixed(int column, int row) const { return column < fixed_cols_ || row < fixed_rows_; }
+  QString Cell(int column, int row) const;
+  void SetCell(int column, int row, const QString& text);
+
+ private:
+  void RefreshCells();
+
+  int fixed_cols_ = 1;
+  int fixed_rows_ = 1;
+};
+
+}  // namespace platform

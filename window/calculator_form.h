@@ -1,0 +1,66 @@
+// CalculatorForm: the calculator window shared by the water-circuit and the
+// second-circuit programs. Each program derives its named window class from it
+// and gives its window name, caption and circuit constants.
+//
+// FormActivate (first activation): loads the defaults into the model, fills the
+// two input edits (1000 and 10) and the grid's row captions, recalculates.
+// Button1Click ("Расчет"): reads both edits with ReadNumber into PowerNominal and
+// TempDrop, recalculates; the edits keep what was typed.
+// SpinEdit3Change: recalculates for the group in SpinEdit3, kept within 1..6.
+// A fault in any of them is shown in the error box; what was shown before it stays.
+#pragma once
+
+#include <QString>
+
+#include "cooling/cooling_model.h"
+#include "platform/form.h"
+#include "ui_calculator_form.h"
+
+namespace window {
+
+struct FormSettings {
+  QString object_name;  // "BrinForm"
+  QString caption;      // the window title
+  cooling::CircuitConstants constants;
+};
+
+// Where the model publishes: Label3, LabeledEdit3 and column 1 of StringGrid1.
+class FormSink : public cooling::ResultSink {
+ public:
+  explicit FormSink(Ui::CalculatorForm& controls) : controls_(controls) {}
+  void ShowGroupLabel(const std::string& text) override;
+  void ShowActualPower(const std::string& text) override;
+  void ShowResult(int row, const std::string& text) override;
+
+ private:
+  Ui::CalculatorForm& controls_;
+};
+
+class CalculatorForm : public platform::Form, public Ui::CalculatorForm {
+  Q_OBJECT
+
+ public:
+  explicit CalculatorForm(const FormSettings& settings, QWidget* parent = nullptr);
+
+  // The window's model, for inspection.
+  const cooling::CoolingModel& model() const { return Model; }
+  // The group Recalculate uses: SpinEdit3's value kept within 1..6.
+  int SelectedGroup() const;
+
+ public slots:
+  void FormActivate();
+  void Button1Click();
+  void SpinEdit3Change();
+
+ private:
+  void Recalculate();
+
+  cooling::CoolingModel Model;
+  cooling::CircuitConstants constants_;
+  FormSink sink_;
+};
+
+// The row captions of StringGrid1, rows 1 to 5.
+extern const char* const kRowCaptions[5];
+
+}  // namespace window
