@@ -10,3 +10,24 @@ function(add_core_test name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS "core;${T_LABELS}")
 endfunction()
+
+# add_gui_test(name SOURCES a.cpp ... LIBS lib ...)
+# A Qt Test executable on the offscreen platform.
+function(add_gui_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test Qt6::Widgets)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    LABELS "gui;${T_LABELS}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+    TIMEOUT 300)
+endfunction()
+
+# add_e2e_test(name COMMAND ...): a script driving a real program under Xvfb.
+function(add_e2e_test name)
+  cmake_parse_arguments(T "" "" "COMMAND" ${ARGN})
+  add_test(NAME ${name} COMMAND ${T_COMMAND})
+  set_tests_properties(${name} PROPERTIES LABELS "e2e" TIMEOUT 300 RUN_SERIAL TRUE)
+endfunction()
