@@ -1,13 +1,128 @@
 #include "numeric/format_number.h"
 
-#include <clocale>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <locale.h>
-#include <mutex>
+#include <cfloat>
+#include <cstdint>
+#include <cstring>
+
+#include "numeric/big_unsigned.h"
+#include "numeric/decimal_digits.h"
+#include "numeric/pow10_table.h"
+#include "numeric/uint128.h"
 
 namespace numeric {
+namespace detail {
+namespace {
+
+static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && LDBL_MIN_EXP == -16381,
+              "the digit generator reads the x87 80-bit extended format");
+
+#include "numeric/pow10_table.inc"
+
+static_assert(sizeof kPow10Table / sizeof kPow10Table[0] == kMaxPow10 - kMinPow10 + 1);
+
+constexpr std::uint64_t kPow10_17 = 100000000000000000u;
+constexpr std::uint64_t kPow10_18 = 1000000000000000000u;
+
+// The fields of a long double: |x| = mantissa x 2^exponent.
+struct Fields {
+  std::uint64_t mantissa;
+  int biased_exponent;
+  bool negative;
+};
+
+Fields Decode(long double x) {
+  unsigned char bytes[sizeof x];
+  std::memcpy(bytes, &x, sizeof x);
+  Fields fields;
+  std::uint16_t sign_exponent;
+  std::memcpy(&fields.mantissa, bytes, 8);
+  std::memcpy(&sign_exponent, bytes + 8, 2);
+  fields.biased_exponent = sign_exponent & 0x7FFF;
+  fields.negative = (sign_exponent & 0x8000) != 0;
+  return fields;
+}
+
+// Whether y = m x 2^e x 10^q, known to lie within a hair of n + 1/2, rounds up to
+// n + 1 (ties to even). Compares 2y with 2n + 1 exactly:
+//   2y = m x 5^q x 2^(e+q+1).
+[[gnu::noinline]] bool ExactlyRoundsUp(std::uint64_t m, int e, int q, std::uint64_t n) {
+  // Both sides stay below 2^11700 over the whole long double range.
+  using Big = BigUnsigned<200>;
+  Big left(m);
+  Big right(2 * static_cast<UInt128>(n) + 1);
+  const int twos = e + q + 1;
+  if (q >= 0) {
+    left.MultiplyPow5(q);
+  } else {
+    right.MultiplyPow5(-q);
+  }
+  if (twos >= 0) {
+    left.ShiftLeft(twos);
+  } else {
+    right.ShiftLeft(-twos);
+  }
+  const int order = Compare(left, right);
+  return order > 0 || (order == 0 && (n & 1) != 0);
+}
+
+// m has its top bit set; |x| = m x 2^e.
+EighteenDigits Generate(std::uint64_t m, int e) {
+  // 10^k <= |x| < 10^(k+1) with k = FloorLog10Pow2(e + 63) or one more; scaling by
+  // 10^q, q = 17 - k, brings |x| to [10^17, 10^18).
+  int q = kGeneratedDigits - 1 - FloorLog10Pow2(e + 63);
+  for (;;) {
+    const Pow10& power = kPow10Table[q - kMinPow10];
+    // P = m x c(q), 192 bits; y = |x| 10^q lies in [P, P + m) / 2^s.
+    const UInt128 low = static_cast<UInt128>(m) * power.low;
+    const UInt128 high = static_cast<UInt128>(m) * power.high;
+    const std::uint64_t p0 = static_cast<std::uint64_t>(low);
+    const UInt128 p_top = high + (low >> 64);  // P >> 64
+    // s = -(e + t(q)) lies in [130, 135]: P has 191 or 192 bits, y 57 to 61.
+    const int shift = 127 - e - FloorLog2Pow10(q) - 64;
+    std::uint64_t n = static_cast<std::uint64_t>(p_top >> shift);
+    if (n >= kPow10_18) {  // the estimate of k was one short
+      --q;
+      continue;
+    }
+    // The fraction f = P mod 2^s as f_high:p0, against half = 2^(s-1).
+    const UInt128 f_high = p_top & ((static_cast<UInt128>(1) << shift) - 1);
+    const UInt128 half_high = static_cast<UInt128>(1) << (shift - 1);
+    const bool above_half = f_high > half_high || (f_high == half_high && p0 != 0);
+    bool up;
+    if (q >= 0 && q <= kExactPow10Max) {
+      // c(q) is exact: y = P / 2^s.
+      up = above_half || (f_high == half_high && p0 == 0 && (n & 1) != 0);
+    } else if (above_half) {
+      up = true;  // y >= f > half; even past n + 1 it is nearest to n + 1
+    } else {
+      std::uint64_t end_low = p0 + m;
+      const UInt128 end_high = f_high + (end_low < p0 ? 1 : 0);
+      const bool below_half = end_high < half_high || (end_high == half_high && end_low == 0);
+      up = below_half ? false : ExactlyRoundsUp(m, e, q, n);
+    }
+    n += up ? 1 : 0;
+    int exponent = kGeneratedDigits - q;
+    if (n == kPow10_18) {
+      n = kPow10_17;
+      ++exponent;
+    }
+    return {n, exponent};
+  }
+}
+
+}  // namespace
+
+EighteenDigits FirstEighteenDigits(long double x) {
+  const Fields fields = Decode(x);
+  if (fields.biased_exponent == 0) {
+    const int shift = __builtin_clzll(fields.mantissa);
+    return Generate(fields.mantissa << shift, 1 - 16383 - 63 - shift);
+  }
+  return Generate(fields.mantissa, fields.biased_exponent - 16383 - 63);
+}
+
+}  // namespace detail
+
 namespace {
 
 std::string& SeparatorStorage() {
@@ -22,79 +137,107 @@ std::size_t CharacterCount(std::string_view text) {
   return count;
 }
 
-locale_t ClassicLocale() {
-  static locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t{});
-  return classic;
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the 15 digits of n < 10^15 (with leading zeros) to out.
+void WriteFifteenDigits(std::uint64_t n, char* out) {
+  out[14] = static_cast<char>('0' + n % 10);
+  n /= 10;
+  for (int i = 12; i >= 0; i -= 2) {
+    std::memcpy(out + i, kDigitPairs + 2 * (n % 100), 2);
+    n /= 100;
+  }
 }
 
-// Writes the digit string (no trailing zeros, first digit non-zero) with the
-// decimal exponent E (value = 0.digits x 10^E) in fixed or scientific notation.
-std::string Layout(std::string_view digits, int exponent, bool negative) {
+char* Append(char* out, const char* text, std::size_t size) {
+  std::memcpy(out, text, size);
+  return out + size;
+}
+
+char* AppendZeros(char* out, int count) {
+  std::memset(out, '0', static_cast<std::size_t>(count));
+  return out + count;
+}
+
+char* AppendInteger(char* out, int value) {
+  if (value < 0) {
+    *out++ = '-';
+    value = -value;
+  }
+  char reversed[8];
+  int size = 0;
+  do {
+    reversed[size++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (size > 0) *out++ = reversed[--size];
+  return out;
+}
+
+// The digits (no trailing zeros, first non-zero) with the decimal exponent E
+// (value = 0.digits x 10^E) in fixed or scientific notation.
+std::string Layout(const char* digits, int count, int exponent, bool negative) {
   const std::string& separator = SeparatorStorage();
-  std::string text;
-  text.reserve(40);
-  if (negative) text.push_back('-');
-  const int count = static_cast<int>(digits.size());
+  char text[48];
+  char* out = text;
+  if (negative) *out++ = '-';
   if (exponent >= -3 && exponent <= 15) {
     if (exponent <= 0) {
-      text.push_back('0');
-      text += separator;
-      text.append(static_cast<std::size_t>(-exponent), '0');
-      text += digits;
+      *out++ = '0';
+      out = Append(out, separator.data(), separator.size());
+      out = AppendZeros(out, -exponent);
+      out = Append(out, digits, static_cast<std::size_t>(count));
     } else if (count <= exponent) {
-      text += digits;
-      text.append(static_cast<std::size_t>(exponent - count), '0');
+      out = Append(out, digits, static_cast<std::size_t>(count));
+      out = AppendZeros(out, exponent - count);
     } else {
-      text += digits.substr(0, static_cast<std::size_t>(exponent));
-      text += separator;
-      text += digits.substr(static_cast<std::size_t>(exponent));
+      out = Append(out, digits, static_cast<std::size_t>(exponent));
+      out = Append(out, separator.data(), separator.size());
+      out = Append(out, digits + exponent, static_cast<std::size_t>(count - exponent));
     }
-    return text;
+  } else {
+    *out++ = digits[0];
+    if (count > 1) {
+      out = Append(out, separator.data(), separator.size());
+      out = Append(out, digits + 1, static_cast<std::size_t>(count - 1));
+    }
+    *out++ = 'E';
+    out = AppendInteger(out, exponent - 1);
   }
-  text.push_back(digits[0]);
-  if (count > 1) {
-    text += separator;
-    text += digits.substr(1);
-  }
-  text.push_back('E');
-  text += std::to_string(exponent - 1);
-  return text;
+  return std::string(text, static_cast<std::size_t>(out - text));
 }
 
 }  // namespace
 
 std::string FormatNumber(long double value) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  if (value == 0.0L) return "0";
-  const bool negative = std::signbit(value);
-
-  // 18 significant digits, rounded to nearest: d.ddddddddddddddddde+X
-  char buffer[64];
-  locale_t previous = uselocale(ClassicLocale());
-  std::snprintf(buffer, sizeof buffer, "%.17Le", std::fabs(value));
-  uselocale(previous);
-
-  char digits[19];
-  digits[0] = buffer[0];
-  for (int i = 1; i < 18; ++i) digits[i] = buffer[i + 1];
-  int exponent = std::atoi(buffer + 20) + 1;
-
-  // Half up to 15 digits.
-  int length = 15;
-  if (digits[15] >= '5') {
-    int i = 14;
-    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-    if (i < 0) {
-      digits[0] = '1';
-      length = 1;
-      ++exponent;
-    } else {
-      ++digits[i];
-    }
+  const detail::Fields fields = detail::Decode(value);
+  constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
+  if (fields.biased_exponent == 0x7FFF) {
+    if (fields.mantissa != kIntegerBit) return "NAN";
+    return fields.negative ? "-INF" : "INF";
   }
-  while (length > 1 && digits[length - 1] == '0') --length;
-  return Layout(std::string_view(digits, static_cast<std::size_t>(length)), exponent, negative);
+  if (fields.biased_exponent != 0 && (fields.mantissa & kIntegerBit) == 0) {
+    return "NAN";  // an unnormal: the processor treats it as an invalid operand
+  }
+  if (fields.mantissa == 0) return "0";
+
+  const detail::EighteenDigits eighteen = detail::FirstEighteenDigits(value);
+  // Half up to 15 digits.
+  std::uint64_t fifteen = eighteen.digits / 1000;
+  int exponent = eighteen.exponent;
+  if (eighteen.digits % 1000 >= 500) ++fifteen;
+  if (fifteen == 1000000000000000u) {
+    fifteen = 100000000000000u;
+    ++exponent;
+  }
+  char digits[16];
+  WriteFifteenDigits(fifteen, digits);
+  int count = 15;
+  while (digits[count - 1] == '0') --count;
+  return Layout(digits, count, exponent, fields.negative);
 }
 
 std::string DecimalSeparator() { return SeparatorStorage(); }

@@ -2,8 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <clocale>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "numeric/decimal_digits.h"
+#include "reference_format.h"
 
 namespace {
 
@@ -21,7 +31,9 @@ TEST_F(FormatNumberTest, DisplayTable) {
   const Case cases[] = {
       {1000, "1000"},
       {10, "10"},
+      {500, "500"},
       {12.5L, "12.5"},
+      {335.2L, "335.2"},
       {2.0L / 343, "0.00583090379008746"},
       {606.0L / 343, "1.7667638483965"},
       {1.0L / 3, "0.333333333333333"},
@@ -31,15 +43,36 @@ TEST_F(FormatNumberTest, DisplayTable) {
       {0.00001L, "1E-5"},
       {0.0000123L, "1.23E-5"},
       {1e14L, "100000000000000"},
+      {999999999999999.0L, "999999999999999"},
+      {999999999999999.4L, "999999999999999"},
       {999999999999999.5L, "1E15"},
       {1e15L, "1E15"},
       {123456789012345678.0L, "1.23456789012346E17"},
+      {9.999999999999995e-5L, "0.0001"},
+      {9.99999999999999e-5L, "9.99999999999999E-5"},
       {-2.5L, "-2.5"},
+      {-1e-300L, "-1E-300"},
       {-0.0L, "0"},
       {0.0L, "0"},
       {std::numeric_limits<long double>::infinity(), "INF"},
       {-std::numeric_limits<long double>::infinity(), "-INF"},
       {std::numeric_limits<long double>::quiet_NaN(), "NAN"},
+      {std::numeric_limits<long double>::denorm_min(), "3.64519953188247E-4951"},
+      {LDBL_MAX, "1.18973149535723E4932"},
+      {-LDBL_MIN, "-3.36210314311209E-4932"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(numeric::FormatNumber(c.value), c.text) << "value " << static_cast<double>(c.value);
+  }
+}
+
+TEST_F(FormatNumberTest, EighteenDigitTiesGoToEvenBeforeTheHalfUpStep) {
+  // 19 significant digits ending in 5: the 18-digit step decides the 15-digit text.
+  const Case cases[] = {
+      {1234567890123454995.0L, "1.23456789012346E18"},  // ...499|5 -> ...500 -> up
+      {1234567890123454985.0L, "1.23456789012345E18"},  // ...498|5 -> ...498 -> down
+      {123456789012345499.5L, "1.23456789012346E17"},
+      {123456789012345498.5L, "1.23456789012345E17"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(numeric::FormatNumber(c.value), c.text) << "value " << static_cast<double>(c.value);
@@ -61,14 +94,95 @@ TEST_F(FormatNumberTest, CommaSeparator) {
   EXPECT_EQ(numeric::FormatNumber(12.5L), "12,5");
   EXPECT_EQ(numeric::FormatNumber(0.00001L), "1E-5");
   EXPECT_EQ(numeric::FormatNumber(1.5e20L), "1,5E20");
+  EXPECT_EQ(numeric::FormatNumber(-0.005L), "-0,005");
 }
 
 TEST_F(FormatNumberTest, SeparatorMustBeOneCharacter) {
   numeric::SetDecimalSeparator("\xD9\xAB");  // U+066B, two bytes, one character
   EXPECT_EQ(numeric::FormatNumber(1.5L), "1\xD9\xAB" "5");
+  EXPECT_EQ(numeric::FormatNumber(-1.23456789012346e-300L), "-1\xD9\xAB" "23456789012346E-300");
   numeric::SetDecimalSeparator("");
   numeric::SetDecimalSeparator(",,");
   EXPECT_EQ(numeric::DecimalSeparator(), "\xD9\xAB");
+}
+
+TEST_F(FormatNumberTest, IgnoresTheCommaLocale) {
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE.UTF-8 locale";
+  EXPECT_EQ(numeric::FormatNumber(12.5L), "12.5");
+  EXPECT_EQ(numeric::FormatNumber(2.0L / 343), "0.00583090379008746");
+  EXPECT_EQ(numeric::FormatNumber(1.5e20L), "1.5E20");
+  std::setlocale(LC_ALL, "C");
+}
+
+// Values where digit generation is easiest to get wrong, each with its two neighbours.
+std::vector<long double> CraftedValues() {
+  std::vector<long double> values;
+  auto add = [&](long double x) {
+    for (long double v : {x, std::nextafterl(x, 0.0L), std::nextafterl(x, HUGE_VALL)}) {
+      values.push_back(v);
+      values.push_back(-v);
+    }
+  };
+  auto decimal = [](const std::string& text) { return std::strtold(text.c_str(), nullptr); };
+  std::mt19937_64 random(7);
+
+  // Every power of ten in range, and the carry points just below them.
+  for (int k = -4950; k <= 4932; ++k) add(decimal("1e" + std::to_string(k)));
+  // Exact decimal halves: M x 2^-j = (M x 5^j) x 10^-j where M x 5^j has 16
+  // digits (a 15-digit half) or 19 digits (an 18-digit tie) and ends in 5.
+  for (const int length : {16, 19}) {
+    std::uint64_t low = 1;
+    for (int i = 1; i < length; ++i) low *= 10;
+    const std::uint64_t high = 10 * (low - 1) + 9;
+    std::uint64_t five = 1;
+    for (int j = 0; five <= high; ++j) {
+      const std::uint64_t first = (low + five - 1) / five;
+      const std::uint64_t last = high / five;
+      for (int n = 0; n < 40; ++n) {
+        std::uint64_t m = first + random() % (last - first + 1);
+        m = j == 0 ? m / 10 * 10 + 5 : m | 1;
+        if (m >= first && m <= last) add(std::ldexp(static_cast<long double>(m), -j));
+      }
+      if (five > high / 5) break;
+      five *= 5;
+    }
+  }
+  // The long doubles nearest to 15-digit halves and to all-nines carries, over
+  // the whole exponent range.
+  for (int n = 0; n < 3000; ++n) {
+    const int exponent = static_cast<int>(random() % 9860) - 4940;
+    const std::string digits = std::to_string(100000000000000 + random() % 900000000000000);
+    add(decimal(digits + "5e" + std::to_string(exponent)));
+    add(decimal("9999999999999995e" + std::to_string(exponent)));
+    add(decimal("999999999999999999e" + std::to_string(exponent)));
+  }
+  // Notation borders and the ends of the range.
+  for (const char* text : {"1e-4", "1e-5", "999999999999999", "999999999999999.4",
+                           "999999999999999.5", "1e15", "9.999999999999995e-5"}) {
+    add(decimal(text));
+  }
+  add(std::numeric_limits<long double>::denorm_min());
+  add(LDBL_MIN);
+  add(LDBL_MAX);
+  return values;
+}
+
+TEST_F(FormatNumberTest, CraftedValuesMatchReference) {
+  int failures = 0;
+  for (const long double value : CraftedValues()) {
+    if (value == 0 || std::isinf(value)) continue;
+    const auto expected = numeric_test::ReferenceEighteenDigits(value);
+    const auto digits = numeric::detail::FirstEighteenDigits(value);
+    const std::string expected_text = numeric_test::ReferenceLayout(expected, value < 0);
+    if (digits.digits == expected.digits && digits.exponent == expected.exponent &&
+        numeric::FormatNumber(value) == expected_text) {
+      continue;
+    }
+    ADD_FAILURE() << std::hexfloat << value << ": " << digits.digits << "e" << digits.exponent
+                  << " '" << numeric::FormatNumber(value) << "', expected " << expected.digits
+                  << "e" << expected.exponent << " '" << expected_text << "'";
+    if (++failures == 10) break;
+  }
 }
 
 }  // namespace
