@@ -51,6 +51,7 @@ StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent) {
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                   QAbstractItemView::AnyKeyPressed);
   setWordWrap(false);
+  setTabKeyNavigation(false);  // Tab moves on to the next control
   setItemDelegate(new FixedCellDelegate(this));
 }
 
