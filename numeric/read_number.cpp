@@ -1,11 +1,15 @@
 #include "numeric/read_number.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "numeric/checked_arith.h"
 #include "numeric/fault.h"
@@ -14,121 +18,153 @@
 namespace numeric {
 namespace {
 
-// Significant fraction digits kept for the conversion. The exact decimal form of
-// any point halfway between two extended values has fewer significant digits than
-// this, so the kept digits plus one sticky digit round exactly as the whole text.
+// Significant digits kept for the conversion. The exact decimal form of any point
+// halfway between two extended values has at most about 11520 significant digits
+// (an odd 65-bit number times 2^-16446), so the kept digits plus one sticky digit
+// standing for everything after them round exactly as the whole text does.
 constexpr std::size_t kKeptDigits = 12000;
 
 // An integer part of this many significant digits is at least 10^4933, beyond
 // the extended range (about 1.19e4932).
 constexpr std::size_t kBeyondRangeDigits = 4934;
+static_assert(kBeyondRangeDigits < kKeptDigits, "the whole integer part is kept");
+
+// With no integer digits, more leading fraction zeros than this put the value
+// below 10^-4960, under half the smallest extended denormal (about 1.8e-4951):
+// it reads as zero whatever follows.
+constexpr std::size_t kZeroBelow = 4960;
 
 locale_t ClassicLocale() {
-  static locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t{});
+  static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t{});
   return classic;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+bool IsNonZeroDigit(char c) { return static_cast<unsigned char>(c - '1') < 9; }
 
-std::string JoinCanonical(std::string_view integer, std::string_view fraction) {
-  std::string text;
-  const std::string separator = DecimalSeparator();
-  text.reserve(integer.size() + separator.size() + fraction.size());
-  text.append(integer).append(separator).append(fraction);
-  return text;
+// Whether [p, end) holds any of the bytes '1'..'9'.
+bool AnyNonZeroDigit(const char* p, const char* end) {
+#if defined(__SSE2__)
+  // Adding 0x80 - '1' maps '1'..'9', and only them, to the signed bytes -128..-120.
+  const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80 - '1'));
+  const __m128i limit = _mm_set1_epi8(static_cast<char>(-128 + 9));
+  auto hits = [&](const char* at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return _mm_cmplt_epi8(_mm_add_epi8(bytes, bias), limit);
+  };
+  for (; end - p >= 64; p += 64) {
+    const __m128i any = _mm_or_si128(_mm_or_si128(hits(p), hits(p + 16)),
+                                     _mm_or_si128(hits(p + 32), hits(p + 48)));
+    if (_mm_movemask_epi8(any) != 0) return true;
+  }
+  for (; end - p >= 16; p += 16) {
+    if (_mm_movemask_epi8(hits(p)) != 0) return true;
+  }
+#endif
+  for (; p < end; ++p) {
+    if (IsNonZeroDigit(*p)) return true;
+  }
+  return false;
 }
 
-// The two digit runs of a working text, and its sign.
-struct Parts {
-  bool negative = false;
-  std::string integer;
-  std::string fraction;
-};
-
-Parts Split(std::string_view text) {
-  // Working text: text + ".00"; a leading minus is taken off; "00" goes in front.
-  Parts parts;
-  if (!text.empty() && text.front() == '-') {
-    parts.negative = true;
-    text.remove_prefix(1);
-  }
-  parts.integer = "00";
-  std::size_t position = 0;
-  for (; position < text.size() && IsDigit(text[position]); ++position) {
-    parts.integer.push_back(text[position]);
-  }
-  if (position < text.size()) {
-    // The first non-digit ends the integer part; later non-digits are skipped.
-    parts.fraction.reserve(text.size() - position + 2);
-    for (++position; position < text.size(); ++position) {
-      if (IsDigit(text[position])) parts.fraction.push_back(text[position]);
-    }
-  }
-  // The digits of the appended ".00" (its point is skipped or ends the integer part).
-  parts.fraction += "00";
-  return parts;
+char* WriteInteger(char* out, long value) {
+  if (value < 0) *out++ = '-';
+  unsigned long magnitude = value < 0 ? 0 - static_cast<unsigned long>(value) : value;
+  char reversed[24];
+  int size = 0;
+  do {
+    reversed[size++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  while (size > 0) *out++ = reversed[--size];
+  return out;
 }
 
 }  // namespace
 
 std::string CanonicalText(std::string_view text) {
-  const Parts parts = Split(text);
-  return JoinCanonical(parts.integer, parts.fraction);
+  // Working text: text + ".00"; a leading minus is taken off; "00" goes in front.
+  if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+  const std::string separator = DecimalSeparator();
+  std::string canonical(text.size() + separator.size() + 4, '\0');
+  char* out = canonical.data();
+  *out++ = '0';
+  *out++ = '0';
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  for (; p < end && IsDigit(*p); ++p) *out++ = *p;
+  std::memcpy(out, separator.data(), separator.size());
+  out += separator.size();
+  // The first non-digit ends the integer part; later non-digits are skipped.
+  if (p < end) {
+    for (++p; p < end; ++p) {
+      *out = *p;
+      out += IsDigit(*p) ? 1 : 0;
+    }
+  }
+  // The digits of the appended ".00" (its point is skipped or ends the integer part).
+  *out++ = '0';
+  *out++ = '0';
+  canonical.resize(static_cast<std::size_t>(out - canonical.data()));
+  return canonical;
 }
 
 double ReadNumber(std::string_view text) {
-  const Parts parts = Split(text);
-  const bool negative = parts.negative;
-  const std::string& integer = parts.integer;
-  const std::string& fraction = parts.fraction;
+  const std::string_view whole = text;
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  const char* p = text.data();
+  const char* const end = p + text.size();
 
-  // Compact form for the conversion: significant integer digits, a point, and the
-  // fraction digits up to kKeptDigits significant ones with a sticky digit.
-  const std::size_t first_significant = integer.find_first_not_of('0');
-  const std::string_view significant_integer =
-      first_significant == std::string::npos
-          ? std::string_view()
-          : std::string_view(integer).substr(first_significant);
-  if (significant_integer.size() >= kBeyondRangeDigits) {
-    throw ConversionError(JoinCanonical(integer, fraction));
-  }
-  std::string compact;
-  compact.reserve(significant_integer.size() + kKeptDigits + 4);
-  compact.push_back('0');
-  compact.append(significant_integer);
-  compact.push_back('.');
-  std::size_t budget = kKeptDigits > significant_integer.size()
-                           ? kKeptDigits - significant_integer.size()
-                           : 0;
-  bool counting = !significant_integer.empty();
-  std::size_t index = 0;
-  if (!counting) {
-    // More leading fraction zeros than this put the value below half the smallest
-    // extended denormal (about 1.8e-4951): it reads as zero.
-    constexpr std::size_t kZeroBelow = 4960;
-    const std::size_t leading = std::min(fraction.find_first_not_of('0'), fraction.size());
-    if (leading > kZeroBelow) return negative ? -0.0 : 0.0;
-  }
-  for (; index < fraction.size(); ++index) {
-    const char digit = fraction[index];
-    if (!counting && digit != '0') counting = true;
-    if (counting) {
-      if (budget == 0) break;
-      --budget;
+  // One pass: the value is 0.<significant digits> x 10^scale. The digits after
+  // the first kKeptDigits significant ones only matter as a sticky non-zero digit.
+  // The compact form handed to the converter is "0.<digits>[1]e<scale>".
+  char compact[kKeptDigits + 32];
+  compact[0] = '0';
+  compact[1] = '.';
+  char* const digits = compact + 2;
+  std::size_t kept = 0;
+  long scale = 0;
+
+  while (p < end && *p == '0') ++p;  // leading zeros of the integer part
+  const char* const integer = p;
+  while (p < end && IsDigit(*p)) ++p;
+  const std::size_t integer_digits = static_cast<std::size_t>(p - integer);
+  if (integer_digits >= kBeyondRangeDigits) throw ConversionError(CanonicalText(whole));
+  std::memcpy(digits, integer, integer_digits);
+  kept = integer_digits;
+  scale = static_cast<long>(integer_digits);
+
+  if (p < end) ++p;  // the first non-digit ends the integer part
+  if (kept == 0) {
+    // Fraction zeros before the first significant digit; non-digits are skipped.
+    std::size_t zeros = 0;
+    for (; p < end; ++p) {
+      if (*p == '0') {
+        if (++zeros > kZeroBelow) return negative ? -0.0 : 0.0;
+      } else if (IsDigit(*p)) {
+        break;
+      }
     }
-    compact.push_back(digit);
+    if (p == end) return negative ? -0.0 : 0.0;
+    scale = -static_cast<long>(zeros);
   }
-  if (index < fraction.size() &&
-      fraction.find_first_not_of('0', index) != std::string::npos) {
-    compact.push_back('1');
+  for (; p < end && kept < kKeptDigits; ++p) {
+    digits[kept] = *p;
+    kept += IsDigit(*p) ? 1 : 0;
   }
+  char* out = digits + kept;
+  if (AnyNonZeroDigit(p, end)) {
+    *out++ = '1';
+  } else {
+    while (out > digits + 1 && out[-1] == '0') --out;  // trailing zeros change nothing
+  }
+  *out++ = 'e';
+  out = WriteInteger(out, scale);
+  *out = '\0';
 
-  errno = 0;
-  char* end = nullptr;
-  const long double extended = strtold_l(compact.c_str(), &end, ClassicLocale());
-  if (std::isinf(extended)) {
-    throw ConversionError(JoinCanonical(integer, fraction));
-  }
+  const long double extended = strtold_l(compact, nullptr, ClassicLocale());
+  if (std::isinf(extended)) throw ConversionError(CanonicalText(whole));
   const double value = StoreDouble(extended);
   return negative ? -value : value;
 }
