@@ -108,7 +108,13 @@ BENCHMARK(BM_Snprintf_Display);
 void BM_ReadNumber_Short(benchmark::State& state) {
   const char* texts[] = {"1234,5", "12.5", "-0,00583090379008746", "1 000 000", "335,2"};
   std::size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(numeric::ReadNumber(texts[i++ % 5]));
+  std::int64_t bytes = 0;
+  for (auto _ : state) {
+    const char* text = texts[i++ % 5];
+    bytes += static_cast<std::int64_t>(std::strlen(text));
+    benchmark::DoNotOptimize(numeric::ReadNumber(text));
+  }
+  state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_ReadNumber_Short);
 
@@ -221,6 +227,8 @@ int main(int argc, char** argv) {
     const std::string read = std::string("BM_ReadNumber_") + kind;
     std::printf("%s text:\n", kind);
     reporter.PrintRatio("  ReadNumber 16 MiB / 1 MiB", read + "/16", read + "/1");
+    reporter.PrintRatio("  memchr 16 MiB / 1 MiB", std::string("BM_Memchr_") + kind + "/16",
+                        std::string("BM_Memchr_") + kind + "/1");
     reporter.PrintRatio("  ReadNumber / memchr, 16 MiB", read + "/16",
                         std::string("BM_Memchr_") + kind + "/16");
     reporter.PrintRatio("  strtold of the canonical text / ReadNumber, 16 MiB",

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <algorithm>
-#include <cassert>
 #include <cstdint>
+#include <cstdlib>
 
 #include "numeric/uint128.h"
 
@@ -52,7 +52,7 @@ class BigUnsigned {
       if (carry != 0) Push(carry);
     }
     if (whole != 0) {
-      assert(size_ + whole <= kLimbs);
+      if (size_ + whole > kLimbs) std::abort();
       std::copy_backward(limbs_, limbs_ + size_, limbs_ + size_ + whole);
       std::fill(limbs_, limbs_ + whole, 0);
       size_ += whole;
@@ -68,8 +68,10 @@ class BigUnsigned {
   }
 
  private:
+  // The callers' bounds keep far from the capacity; should one be wrong, stop
+  // rather than write past it.
   void Push(std::uint64_t limb) {
-    assert(size_ < kLimbs);
+    if (size_ >= kLimbs) std::abort();
     limbs_[size_++] = limb;
   }
 

@@ -123,8 +123,6 @@ double ReadNumber(std::string_view text) {
   compact[0] = '0';
   compact[1] = '.';
   char* const digits = compact + 2;
-  std::size_t kept = 0;
-  long scale = 0;
 
   while (p < end && *p == '0') ++p;  // leading zeros of the integer part
   const char* const integer = p;
@@ -132,8 +130,8 @@ double ReadNumber(std::string_view text) {
   const std::size_t integer_digits = static_cast<std::size_t>(p - integer);
   if (integer_digits >= kBeyondRangeDigits) throw ConversionError(CanonicalText(whole));
   std::memcpy(digits, integer, integer_digits);
-  kept = integer_digits;
-  scale = static_cast<long>(integer_digits);
+  std::size_t kept = integer_digits;
+  long scale = static_cast<long>(integer_digits);
 
   if (p < end) ++p;  // the first non-digit ends the integer part
   if (kept == 0) {
