@@ -15,7 +15,7 @@ programs=("$@")
 start_xvfb
 trap stop_xvfb EXIT
 for program in "${programs[@]}"; do
-  "build/apps/$program/$program" 2>/dev/null &
+  "build/apps/$program/$program" &
   pid=$!
   id=$(wait_window "$(title_of "$program")")
   sleep 0.5

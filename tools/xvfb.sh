@@ -33,7 +33,7 @@ stop_xvfb() {
 # wait_window NAME [SECONDS]: prints the id of the first visible window whose
 # name is exactly NAME.
 wait_window() {
-  local name="$1" seconds="${2:-20}" id i
+  local name="$1" seconds="${2:-60}" id i
   for i in $(seq 1 $((seconds * 10))); do
     for id in $(xdotool search --onlyvisible --name "" 2>/dev/null); do
       if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$name" ]; then
