@@ -11,17 +11,17 @@ function(add_core_test name)
   set_tests_properties(${name} PROPERTIES LABELS "core;${T_LABELS}")
 endfunction()
 
-# add_gui_test(name SOURCES a.cpp ... LIBS lib ...)
+# add_gui_test(name SOURCES a.cpp ... LIBS lib ... [ENV VAR=value ...])
 # A Qt Test executable on the offscreen platform.
 function(add_gui_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test Qt6::Widgets)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     LABELS "gui;${T_LABELS}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;${T_ENV}"
     TIMEOUT 300)
 endfunction()
 

@@ -27,5 +27,8 @@ echo "cmake --install: three programs, entries and icon in place"
 deb=$(ls "$scratch"/deb/*.deb)
 dpkg-deb -x "$deb" "$scratch/unpacked"
 expect_files "$scratch/unpacked/usr"
-dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || { echo "no Qt dependency in $deb" >&2; exit 1; }
+depends=$(dpkg-deb -f "$deb" Depends)
+for package in libqt6widgets6 fonts-liberation; do
+  grep -q "$package" <<<"$depends" || { echo "no $package dependency in $deb: $depends" >&2; exit 1; }
+done
 echo "$(basename "$deb"): three programs, entries and icon in /usr"

@@ -20,6 +20,7 @@ QString LabeledEdit::labelText() const { return label_->text(); }
 
 void LabeledEdit::setLabelText(const QString& text) {
   label_->setText(text);
+  setAccessibleName(text);  // a screen reader announces the edit by its caption
   PlaceLabel();
 }
 

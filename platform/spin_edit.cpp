@@ -84,6 +84,11 @@ SpinEdit::SpinEdit(QWidget* parent)
 
 QWidget* SpinEdit::buttons() const { return buttons_; }
 
+void SpinEdit::SetAccessibleName(const QString& name) {
+  setAccessibleName(name);
+  edit_->setAccessibleName(name);
+}
+
 QSize SpinEdit::sizeHint() const { return {kButtonWidth + 40, 22}; }
 
 int SpinEdit::value() const {

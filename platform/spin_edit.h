@@ -53,6 +53,8 @@ class SpinEdit : public QWidget {
   bool isRepeating() const { return repeat_.isActive(); }
 
   QSize sizeHint() const override;
+  // The name a screen reader announces, for the control and its text field.
+  void SetAccessibleName(const QString& name);
 
  signals:
   void changed();

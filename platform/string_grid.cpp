@@ -1,11 +1,31 @@
 #include "platform/string_grid.h"
 
+#include <QAction>
+#include <algorithm>
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyleOptionHeader>
 
 namespace platform {
 namespace {
+
+// A cell that describes itself to a screen reader by its row's caption.
+class GridCell : public QTableWidgetItem {
+ public:
+  QVariant data(int role) const override {
+    if (role == Qt::AccessibleDescriptionRole) {
+      if (const QTableWidget* table = tableWidget()) {
+        if (const QTableWidgetItem* caption = table->item(row(), 0); caption && caption != this) {
+          return caption->text();
+        }
+      }
+    }
+    return QTableWidgetItem::data(role);
+  }
+  QTableWidgetItem* clone() const override { return new GridCell(*this); }
+};
 
 // Paints fixed cells as header sections, the others as ordinary cells.
 class FixedCellDelegate : public QStyledItemDelegate {
@@ -53,6 +73,18 @@ StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent) {
   setWordWrap(false);
   setTabKeyNavigation(false);  // Tab moves on to the next control
   setItemDelegate(new FixedCellDelegate(this));
+
+  auto* copy = new QAction(QStringLiteral("Копировать"), this);
+  copy->setObjectName("CopyAction");
+  copy->setShortcut(QKeySequence::Copy);
+  copy->setShortcutContext(Qt::WidgetShortcut);
+  connect(copy, &QAction::triggered, this, &StringGrid::CopySelection);
+  auto* copy_all = new QAction(QStringLiteral("Копировать всё"), this);
+  copy_all->setObjectName("CopyAllAction");
+  connect(copy_all, &QAction::triggered, this, &StringGrid::CopyAll);
+  addAction(copy);
+  addAction(copy_all);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 void StringGrid::setColCount(int count) {
@@ -96,11 +128,12 @@ void StringGrid::RefreshCells() {
     for (int column = 0; column < columnCount(); ++column) {
       QTableWidgetItem* cell = item(row, column);
       if (!cell) {
-        cell = new QTableWidgetItem();
+        cell = new GridCell();
         setItem(row, column, cell);
       }
       Qt::ItemFlags flags = Qt::ItemIsEnabled;
-      if (!IsFixed(column, row)) flags |= Qt::ItemIsSelectable | Qt::ItemIsEditable;
+      if (row >= fixed_rows_) flags |= Qt::ItemIsSelectable;  // captions can be copied
+      if (!IsFixed(column, row)) flags |= Qt::ItemIsEditable;
       cell->setFlags(flags);
     }
   }
@@ -114,5 +147,49 @@ QString StringGrid::Cell(int column, int row) const {
 void StringGrid::SetCell(int column, int row, const QString& text) {
   if (QTableWidgetItem* cell = item(row, column)) cell->setText(text);
 }
+
+QString StringGrid::RangeText(int top, int left, int bottom, int right) const {
+  QString text;
+  for (int row = top; row <= bottom; ++row) {
+    if (row > top) text += QLatin1Char('\n');
+    for (int column = left; column <= right; ++column) {
+      if (column > left) text += QLatin1Char('\t');
+      text += Cell(column, row);
+    }
+  }
+  return text;
+}
+
+QString StringGrid::SelectedText() const {
+  const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
+  if (ranges.isEmpty()) return QString();
+  // Range selection gives one rectangle; should there be several, their bounds.
+  int top = rowCount(), left = columnCount(), bottom = -1, right = -1;
+  for (const QTableWidgetSelectionRange& range : ranges) {
+    top = std::min(top, range.topRow());
+    left = std::min(left, range.leftColumn());
+    bottom = std::max(bottom, range.bottomRow());
+    right = std::max(right, range.rightColumn());
+  }
+  return RangeText(top, left, bottom, right);
+}
+
+QString StringGrid::AllText() const {
+  int last = fixed_rows_ - 1;
+  for (int row = fixed_rows_; row < rowCount(); ++row) {
+    for (int column = 0; column < columnCount(); ++column) {
+      if (!Cell(column, row).isEmpty()) last = row;
+    }
+  }
+  if (last < fixed_rows_) return QString();
+  return RangeText(fixed_rows_, 0, last, columnCount() - 1);
+}
+
+void StringGrid::CopySelection() const {
+  const QString text = SelectedText();
+  if (!text.isEmpty() || !selectedRanges().isEmpty()) QApplication::clipboard()->setText(text);
+}
+
+void StringGrid::CopyAll() const { QApplication::clipboard()->setText(AllText()); }
 
 }  // namespace platform

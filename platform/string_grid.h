@@ -1,7 +1,12 @@
 // StringGrid: a table of text cells whose first rows and columns are fixed and
 // drawn as headers. Cells are addressed column first, as in Cells(column, row).
-// Fixed cells are neither selectable nor editable; the others can be selected as
-// a range and edited in place.
+// Fixed cells are never edited; the others can be edited in place. A range of
+// cells can be selected, the caption cells of the fixed columns included.
+//
+// Copying: Ctrl+C and the context menu's "Копировать" put the selected range on
+// the clipboard as tab-separated rows; "Копировать всё" copies every row below
+// the fixed rows up to the last non-empty one. Copying never changes a cell.
+// Accessibility: a cell's description is its row's caption (the fixed column).
 #pragma once
 
 #include <QStyledItemDelegate>
@@ -36,8 +41,16 @@ class StringGrid : public QTableWidget {
   QString Cell(int column, int row) const;
   void SetCell(int column, int row, const QString& text);
 
+  // The selected range as tab-separated rows ("" when nothing is selected).
+  QString SelectedText() const;
+  // Every row below the fixed rows up to the last one holding text.
+  QString AllText() const;
+  void CopySelection() const;
+  void CopyAll() const;
+
  private:
   void RefreshCells();
+  QString RangeText(int top, int left, int bottom, int right) const;
 
   int fixed_cols_ = 1;
   int fixed_rows_ = 1;

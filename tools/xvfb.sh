@@ -8,14 +8,20 @@ XVFB_PID=""
 start_xvfb() {
   local fd_file
   fd_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
   XVFB_PID=$!
   local i
   for i in $(seq 1 100); do
     if [ -s "$fd_file" ]; then
       export DISPLAY=":$(head -n1 "$fd_file")"
       rm -f "$fd_file"
-      return 0
+      # Ready means a client can talk to it.
+      for i in $(seq 1 100); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        sleep 0.1
+      done
+      echo "Xvfb on $DISPLAY does not answer" >&2
+      return 1
     fi
     sleep 0.1
   done

@@ -32,6 +32,8 @@ CalculatorForm::CalculatorForm(const FormSettings& settings, QWidget* parent)
   setupUi(this);
   setWindowTitle(settings.caption);
   SetOuterGeometry(QRect(92, 108, 735, 375));
+  SpinEdit3->SetAccessibleName(QStringLiteral("Группа"));
+  StringGrid1->setAccessibleName(QStringLiteral("Результаты расчета"));
   StringGrid1->setCurrentCell(1, 1);
   BitBtn1->setFocus();
 }

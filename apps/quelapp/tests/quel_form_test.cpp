@@ -1,5 +1,6 @@
 // The bare window: empty edits that keep what is typed, a calculate button that
 // changes nothing, its layout and tab order.
+#include <QAccessible>
 #include <QLabel>
 #include <QtTest>
 
@@ -64,6 +65,20 @@ class QuelFormTest : public QObject {
       QTest::keyClick(focus, Qt::Key_Tab);
     }
     QCOMPARE(order, QStringList({"BitBtn1", "Button1", "LabeledEdit1", "LabeledEdit2", "BitBtn1"}));
+  }
+
+  void screenReaderNamesAndKeyboardClose() {
+    TQuelForm form;
+    QVERIFY(ShowAndActivate(form));
+    const auto name = [](QObject* object) {
+      return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name);
+    };
+    QCOMPARE(name(form.LabeledEdit1), QStringLiteral("Мощность объекта  КВТ"));
+    QCOMPARE(name(form.LabeledEdit2), QStringLiteral("Перепад температуры на дизеле С"));
+    QCOMPARE(name(form.BitBtn1), QStringLiteral("Close"));
+    QCOMPARE(name(form.Button1), QStringLiteral("Расчет"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    QTRY_VERIFY(!form.isVisible());
   }
 
   void closeButtonClosesTheWindow() {
