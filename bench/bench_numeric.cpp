@@ -1,8 +1,8 @@
-// FormatNumber beside snprintf("%.15Lg") on the same values; ReadNumber on short
-// texts and on 1 MiB / 16 MiB texts beside a memchr scan of the same bytes and
-// strtold of the canonical text. The ratios are printed after the table.
-#include <benchmark/benchmark.h>
-
+// FormatNumber beside snprintf("%.15Lg") on the same 1 M values: random values over
+// the whole long double range, values like those a calculator shows, and the
+// display products of the cooling model. ReadNumber on short texts and on 1 MiB /
+// 16 MiB texts beside a memchr scan of the same bytes and strtold of the canonical
+// text. The ratios are printed after the table, and the rows of ./bench's summary.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -12,16 +12,20 @@
 #include <map>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "apps/brinapp/water_circuit.h"
+#include "apps/tarlapp/second_circuit.h"
+#include "bench/gbench_support.h"
+#include "cooling/cooling_model.h"
+#include "cooling/group_table.h"
 #include "numeric/fault.h"
 #include "numeric/format_number.h"
 #include "numeric/read_number.h"
 
 namespace {
 
-constexpr std::size_t kValueCount = 4096;  // a power of two
+constexpr std::size_t kValueCount = std::size_t{1} << 20;
 
 long double FromFields(std::uint64_t mantissa, unsigned sign_exponent) {
   long double value = 0;
@@ -78,32 +82,85 @@ const std::vector<long double>& DisplayValues() {
   return values;
 }
 
-void FormatValues(benchmark::State& state, const std::vector<long double>& values) {
-  std::size_t i = 0;
-  for (auto _ : state) {
-    std::string text = numeric::FormatNumber(values[i++ & (kValueCount - 1)]);
-    benchmark::DoNotOptimize(text.data());
-  }
+class DiscardingSink : public cooling::ResultSink {
+ public:
+  void ShowGroupLabel(const std::string&) override {}
+  void ShowActualPower(const std::string&) override {}
+  void ShowResult(int, const std::string&) override {}
+};
+
+// The six values a recalculation shows (actual power, then rows 1 to 5 with their
+// x1000 scaling), for both circuits, every group, and typed inputs: nominal power
+// 1..10000 with one decimal, temperature drop 0.1..100.
+const std::vector<long double>& ModelProducts() {
+  static const std::vector<long double> values = [] {
+    std::mt19937_64 random(44);
+    std::vector<long double> v;
+    v.reserve(kValueCount);
+    DiscardingSink sink;
+    for (std::size_t i = 0; v.size() + 6 <= kValueCount; ++i) {
+      cooling::CoolingModel model;
+      model.ResetToDefaults(i % 2 ? kSecondCircuit : kWaterCircuit);
+      if (i >= 12) {  // the defaults first
+        model.PowerNominal = static_cast<double>(1 + random() % 100000) / 10;
+        model.TempDrop = static_cast<double>(1 + random() % 1000) / 10;
+      }
+      model.Recalculate(1 + static_cast<int>(i / 2 % cooling::GroupCount), sink);
+      v.push_back(model.PowerActual);
+      v.push_back(model.EngineFlow);
+      v.push_back(static_cast<long double>(model.EngineTime) * 1000);
+      v.push_back(model.CoefKl);
+      v.push_back(static_cast<long double>(model.CoefKn) * 1000);
+      v.push_back(model.CoefKx);
+    }
+    while (v.size() < kValueCount) v.push_back(v[v.size() % 6]);
+    return v;
+  }();
+  return values;
 }
 
-void SnprintfValues(benchmark::State& state, const std::vector<long double>& values) {
-  std::size_t i = 0;
+// One iteration formats every value of the set.
+void FormatAll(benchmark::State& state, const std::vector<long double>& values) {
+  for (auto _ : state) {
+    for (const long double value : values) {
+      std::string text = numeric::FormatNumber(value);
+      benchmark::DoNotOptimize(text.data());
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
+}
+
+void SnprintfAll(benchmark::State& state, const std::vector<long double>& values) {
   char buffer[64];
   for (auto _ : state) {
-    std::snprintf(buffer, sizeof buffer, "%.15Lg", values[i++ & (kValueCount - 1)]);
-    benchmark::DoNotOptimize(buffer);
-    benchmark::ClobberMemory();
+    for (const long double value : values) {
+      std::snprintf(buffer, sizeof buffer, "%.15Lg", value);
+      benchmark::DoNotOptimize(buffer);
+      benchmark::ClobberMemory();
+    }
   }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
 }
 
-void BM_FormatNumber_WholeRange(benchmark::State& s) { FormatValues(s, WholeRangeValues()); }
-void BM_Snprintf_WholeRange(benchmark::State& s) { SnprintfValues(s, WholeRangeValues()); }
-void BM_FormatNumber_Display(benchmark::State& s) { FormatValues(s, DisplayValues()); }
-void BM_Snprintf_Display(benchmark::State& s) { SnprintfValues(s, DisplayValues()); }
-BENCHMARK(BM_FormatNumber_WholeRange);
-BENCHMARK(BM_Snprintf_WholeRange);
-BENCHMARK(BM_FormatNumber_Display);
-BENCHMARK(BM_Snprintf_Display);
+void BM_FormatNumber_WholeRange(benchmark::State& s) { FormatAll(s, WholeRangeValues()); }
+void BM_Snprintf_WholeRange(benchmark::State& s) { SnprintfAll(s, WholeRangeValues()); }
+void BM_FormatNumber_Display(benchmark::State& s) { FormatAll(s, DisplayValues()); }
+void BM_Snprintf_Display(benchmark::State& s) { SnprintfAll(s, DisplayValues()); }
+void BM_FormatNumber_ModelProducts(benchmark::State& s) { FormatAll(s, ModelProducts()); }
+void BM_Snprintf_ModelProducts(benchmark::State& s) { SnprintfAll(s, ModelProducts()); }
+// snprintf takes seconds for the million values of the whole range: one pass a
+// repetition.
+BENCHMARK(BM_FormatNumber_WholeRange)->Unit(benchmark::kMillisecond)->Iterations(1)
+    ->Repetitions(bench::kRepetitions);
+BENCHMARK(BM_Snprintf_WholeRange)->Unit(benchmark::kMillisecond)->Iterations(1)
+    ->Repetitions(bench::kRepetitions);
+BENCHMARK(BM_FormatNumber_Display)->Unit(benchmark::kMillisecond)
+    ->Repetitions(bench::kRepetitions);
+BENCHMARK(BM_Snprintf_Display)->Unit(benchmark::kMillisecond)->Repetitions(bench::kRepetitions);
+BENCHMARK(BM_FormatNumber_ModelProducts)->Unit(benchmark::kMillisecond)
+    ->Repetitions(bench::kRepetitions);
+BENCHMARK(BM_Snprintf_ModelProducts)->Unit(benchmark::kMillisecond)
+    ->Repetitions(bench::kRepetitions);
 
 void BM_ReadNumber_Short(benchmark::State& state) {
   const char* texts[] = {"1234,5", "12.5", "-0,00583090379008746", "1 000 000", "335,2"};
@@ -116,7 +173,7 @@ void BM_ReadNumber_Short(benchmark::State& state) {
   }
   state.SetBytesProcessed(bytes);
 }
-BENCHMARK(BM_ReadNumber_Short);
+BENCHMARK(BM_ReadNumber_Short)->Repetitions(bench::kRepetitions);
 
 // Digits, blanks and separators mixed. "digits": every digit 0-9; "zeros": a "1"
 // and then zeros only, so no digit ends the search for a non-zero one early.
@@ -177,63 +234,124 @@ void BM_Strtold_Digits(benchmark::State& s) { StrtoldLong(s, false); }
 void BM_ReadNumber_Zeros(benchmark::State& s) { ReadLong(s, true); }
 void BM_Memchr_Zeros(benchmark::State& s) { MemchrLong(s, true); }
 void BM_Strtold_Zeros(benchmark::State& s) { StrtoldLong(s, true); }
-BENCHMARK(BM_ReadNumber_Digits)->Arg(1)->Arg(16)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Memchr_Digits)->Arg(1)->Arg(16)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Strtold_Digits)->Arg(1)->Arg(16)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReadNumber_Zeros)->Arg(1)->Arg(16)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Memchr_Zeros)->Arg(1)->Arg(16)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Strtold_Zeros)->Arg(1)->Arg(16)->Unit(benchmark::kMicrosecond);
+#define LONG_TEXT_BENCHMARK(name)                                                       \
+  BENCHMARK(name)->Arg(1)->Arg(16)->Unit(benchmark::kMicrosecond)->Repetitions( \
+      bench::kRepetitions)
+LONG_TEXT_BENCHMARK(BM_ReadNumber_Digits);
+LONG_TEXT_BENCHMARK(BM_Memchr_Digits);
+LONG_TEXT_BENCHMARK(BM_Strtold_Digits);
+LONG_TEXT_BENCHMARK(BM_ReadNumber_Zeros);
+LONG_TEXT_BENCHMARK(BM_Memchr_Zeros);
+LONG_TEXT_BENCHMARK(BM_Strtold_Zeros);
 
-// The console table, and the seconds per iteration of every run for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
+class Ratios {
  public:
-  RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+  explicit Ratios(const bench::MedianReporter& reporter) : reporter_(reporter) {}
 
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-        seconds_[run.benchmark_name()] =
-            run.real_accumulated_time / static_cast<double>(run.iterations);
-      }
-    }
+  // a / b of the medians, or 0 when either did not run.
+  double Of(const std::string& a, const std::string& b) const {
+    const double x = reporter_.Seconds(a), y = reporter_.Seconds(b);
+    return x > 0 && y > 0 ? x / y : 0;
   }
 
-  void PrintRatio(const char* label, const std::string& numerator,
-                  const std::string& denominator) const {
-    const auto a = seconds_.find(numerator);
-    const auto b = seconds_.find(denominator);
-    if (a == seconds_.end() || b == seconds_.end() || b->second <= 0) return;
-    std::printf("%-58s %8.2f\n", label, a->second / b->second);
+  void Print(const char* label, const std::string& a, const std::string& b) const {
+    if (const double ratio = Of(a, b); ratio > 0) std::printf("%-58s %8.2f\n", label, ratio);
+  }
+
+  double MegabytesPerSecond(const std::string& name, std::size_t mebibytes) const {
+    const double seconds = reporter_.Seconds(name);
+    return seconds > 0 ? static_cast<double>(mebibytes << 20) / seconds / 1e6 : 0;
   }
 
  private:
-  std::map<std::string, double> seconds_;
+  const bench::MedianReporter& reporter_;
 };
+
+void FormatRows(const bench::MedianReporter& reporter, const Ratios& ratios) {
+  const struct {
+    const char* kind;
+    const char* label;
+  } sets[] = {{"WholeRange", "random over the whole range"},
+              {"Display", "values a calculator shows"},
+              {"ModelProducts", "display products of the model"}};
+  for (const auto& set : sets) {
+    const std::string subject = std::string("BM_FormatNumber_") + set.kind;
+    const std::string peer = std::string("BM_Snprintf_") + set.kind;
+    if (!reporter.Has(subject) || !reporter.Has(peer)) continue;
+    const double speedup = ratios.Of(peer, subject);
+    const double n = static_cast<double>(kValueCount);
+    bench::SummaryRow(bench::Format("FormatNumber, 1 M values: %s", set.label),
+                      bench::Duration(reporter.Seconds(subject) / n) + "/value",
+                      bench::Duration(reporter.Seconds(peer) / n) + "/value (snprintf)",
+                      bench::Format("%.1fx faster", speedup), ">= 2x faster",
+                      bench::Verdict(speedup >= 2, "FormatNumber is slower than that"));
+  }
+}
+
+void ReadRows(const bench::MedianReporter& reporter, const Ratios& ratios) {
+  double slowest_rate = 0;
+  const char* slowest_kind = "";
+  for (const char* kind : {"Digits", "Zeros"}) {
+    const std::string read = std::string("BM_ReadNumber_") + kind;
+    const std::string memchr = std::string("BM_Memchr_") + kind;
+    const std::string strtold = std::string("BM_Strtold_") + kind;
+    if (!reporter.Has(read + "/16") || !reporter.Has(read + "/1")) continue;
+    const double growth = ratios.Of(read + "/16", read + "/1");
+    bench::SummaryRow(
+        bench::Format("ReadNumber 16 MiB / 1 MiB time, %s text",
+                      std::strcmp(kind, "Digits") == 0 ? "digits" : "zeros"),
+        bench::Duration(reporter.Seconds(read + "/16")) + " / " +
+            bench::Duration(reporter.Seconds(read + "/1")),
+        bench::Format("memchr %.1fx", ratios.Of(memchr + "/16", memchr + "/1")),
+        bench::Format("%.2fx", growth), "<= 20x",
+        bench::Verdict(growth <= 20, "ReadNumber grows faster than the text"));
+    const double rate = ratios.MegabytesPerSecond(read + "/16", 16);
+    if (slowest_rate == 0 || rate < slowest_rate) {
+      slowest_rate = rate;
+      slowest_kind = kind;
+    }
+  }
+  if (slowest_rate > 0) {
+    const std::string kind = slowest_kind;
+    bench::SummaryRow(
+        bench::Format("ReadNumber throughput, 16 MiB (slower text: %s)",
+                      kind == "Digits" ? "digits" : "zeros"),
+        bench::Format("%.0f MB/s", slowest_rate),
+        bench::Format("memchr %.0f MB/s, strtold %.0f MB/s",
+                      ratios.MegabytesPerSecond("BM_Memchr_" + kind + "/16", 16),
+                      ratios.MegabytesPerSecond("BM_Strtold_" + kind + "/16", 16)),
+        bench::Format("%.2fx memchr time",
+                      ratios.Of("BM_ReadNumber_" + kind + "/16", "BM_Memchr_" + kind + "/16")),
+        ">= 100 MB/s", bench::Verdict(slowest_rate >= 100, "ReadNumber reads too slowly"));
+  }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nRatios (time / time)\n");
-  reporter.PrintRatio("snprintf %.15Lg / FormatNumber, whole range", "BM_Snprintf_WholeRange",
-                      "BM_FormatNumber_WholeRange");
-  reporter.PrintRatio("snprintf %.15Lg / FormatNumber, display values", "BM_Snprintf_Display",
-                      "BM_FormatNumber_Display");
+  bench::MedianReporter reporter;
+  if (!bench::RunAll(argc, argv, reporter)) return 1;
+  const Ratios ratios(reporter);
+  std::printf("\nRatios of the medians of CPU time\n");
+  ratios.Print("snprintf %.15Lg / FormatNumber, whole range", "BM_Snprintf_WholeRange",
+               "BM_FormatNumber_WholeRange");
+  ratios.Print("snprintf %.15Lg / FormatNumber, display values", "BM_Snprintf_Display",
+               "BM_FormatNumber_Display");
+  ratios.Print("snprintf %.15Lg / FormatNumber, model products", "BM_Snprintf_ModelProducts",
+               "BM_FormatNumber_ModelProducts");
   for (const char* kind : {"Digits", "Zeros"}) {
     const std::string read = std::string("BM_ReadNumber_") + kind;
+    const std::string memchr = std::string("BM_Memchr_") + kind;
     std::printf("%s text:\n", kind);
-    reporter.PrintRatio("  ReadNumber 16 MiB / 1 MiB", read + "/16", read + "/1");
-    reporter.PrintRatio("  memchr 16 MiB / 1 MiB", std::string("BM_Memchr_") + kind + "/16",
-                        std::string("BM_Memchr_") + kind + "/1");
-    reporter.PrintRatio("  ReadNumber / memchr, 16 MiB", read + "/16",
-                        std::string("BM_Memchr_") + kind + "/16");
-    reporter.PrintRatio("  strtold of the canonical text / ReadNumber, 16 MiB",
-                        std::string("BM_Strtold_") + kind + "/16", read + "/16");
+    ratios.Print("  ReadNumber 16 MiB / 1 MiB", read + "/16", read + "/1");
+    ratios.Print("  memchr 16 MiB / 1 MiB", memchr + "/16", memchr + "/1");
+    ratios.Print("  ReadNumber / memchr, 16 MiB", read + "/16", memchr + "/16");
+    ratios.Print("  strtold of the canonical text / ReadNumber, 16 MiB",
+                 std::string("BM_Strtold_") + kind + "/16", read + "/16");
   }
+  std::printf("\n");
+  FormatRows(reporter, ratios);
+  ReadRows(reporter, ratios);
   benchmark::Shutdown();
   return 0;
 }

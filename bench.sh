@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# ./bench.sh (bench/ holds the sources, so the command cannot be ./bench).
+# Builds the benchmarks (Release, build-bench/) and runs them all, each subject
+# beside its peer in the same run; prints every program's own figures and then
+# one table of the goals. Takes about three minutes on two cores, the build
+# included. Never fails on speed: the exit status says only whether every
+# benchmark ran. Arguments: none.
+set -euo pipefail
+cd "$(dirname "$0")"
+source tools/setup.sh
+ensure_packages
+configure_and_build build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+
+bin=build-bench/bench
+summary=$(mktemp)
+runtime=$(mktemp -d)
+trap 'rm -rf "$summary" "$runtime"' EXIT
+export BENCH_SUMMARY="$summary"
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$runtime}"
+
+section() { printf '\n== %s\n' "$1"; }
+section "Number formatting and reading (bench_numeric)"
+"$bin/bench_numeric"
+section "Cooling model (bench_cooling)"
+"$bin/bench_cooling"
+section "Start-up and peak memory, child processes (bench_startup)"
+"$bin/bench_startup" --runs 101
+section "Spin step (bench_spin)"
+"$bin/bench_spin" --steps 300
+
+section "Summary (medians; ratio = subject / peer unless it says faster)"
+awk -F'\t' '
+  BEGIN { split("what|brinapp / subject|peer|ratio|goal|verdict", head, "|")
+          for (i = 1; i <= 6; i++) { cell[0, i] = head[i]; width[i] = length(head[i]) } }
+  { n++; for (i = 1; i <= 6; i++) { cell[n, i] = $i; if (length($i) > width[i]) width[i] = length($i) } }
+  function line(r,   i, text) {
+    text = ""
+    for (i = 1; i <= 6; i++) text = text sprintf("%s%-*s", i > 1 ? " | " : "", width[i], cell[r, i])
+    print text
+  }
+  function rule(   i, text) {
+    text = ""
+    for (i = 1; i <= 6; i++) text = text (i > 1 ? "-+-" : "") sprintf("%*s", width[i], "")
+    gsub(/ /, "-", text); print text
+  }
+  END { line(0); rule(); for (r = 1; r <= n; r++) line(r) }
+' "$summary"

@@ -1,0 +1,126 @@
+// One spin step of brinapp's window: a click on SpinEdit3's up arrow (the change,
+// SpinEdit3Change and the recalculation) and the events processed until the
+// changed cells of the grid have been repainted. In-process, offscreen platform.
+//
+//   bench_spin [--steps N]
+//
+// Each sample starts from a settled window showing group g (1..5) and ends with
+// group g + 1 painted; the median and the 90th percentile are printed, and the
+// share of the step before any painting.
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QtTest>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "bench/summary.h"
+#include "brin_form.h"
+#include "window/startup.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Flow through the engine (row 1) of each group with the default inputs.
+const char* const kRowOne[6] = {"12.5", "20", "17.5", "22.5", "25", "10"};
+
+class PaintSeen : public QObject {
+ public:
+  bool seen = false;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) seen = true;
+    return false;
+  }
+};
+
+// Processes events until the watched widget was painted (or a second passed).
+bool ProcessUntilPainted(PaintSeen& paint) {
+  const auto deadline = Clock::now() + std::chrono::seconds(1);
+  while (!paint.seen && Clock::now() < deadline) QCoreApplication::processEvents();
+  return paint.seen;
+}
+
+void Settle() {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double Percentile(std::vector<double> values, double q) {
+  std::sort(values.begin(), values.end());
+  return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5)];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int steps = 300;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--steps") == 0 && i + 1 < argc) {
+      steps = std::max(1, std::atoi(argv[++i]));
+    } else {
+      std::fprintf(stderr, "usage: bench_spin [--steps N]\n");
+      return 2;
+    }
+  }
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("LC_ALL", "C.UTF-8", 1);
+  platform::Application application(argc, argv);
+  window::FollowLocaleSeparator();
+  TBrinForm form;
+  form.show();
+  form.activateWindow();
+  if (!QTest::qWaitForWindowActive(&form)) {
+    std::fprintf(stderr, "bench_spin: the window was never activated\n");
+    return 1;
+  }
+  Settle();
+
+  QWidget* arrows = form.SpinEdit3->buttons();
+  const QPoint up(arrows->width() / 2, 2);
+  PaintSeen paint;
+  form.StringGrid1->viewport()->installEventFilter(&paint);
+
+  std::vector<double> whole, before_paint;
+  for (int i = 0; i < steps; ++i) {
+    const int from = 1 + i % 5;
+    form.SpinEdit3->setValue(from);
+    Settle();
+    paint.seen = false;
+
+    const auto start = Clock::now();
+    QTest::mouseClick(arrows, Qt::LeftButton, {}, up);
+    const auto stepped = Clock::now();
+    const bool painted = ProcessUntilPainted(paint);
+    const auto end = Clock::now();
+
+    if (!painted || form.SpinEdit3->value() != from + 1 ||
+        form.StringGrid1->Cell(1, 1) != QLatin1String(kRowOne[from])) {
+      std::fprintf(stderr, "bench_spin: step %d -> %d did not show group %d painted\n", from,
+                   from + 1, from + 1);
+      return 1;
+    }
+    whole.push_back(Seconds(end - start));
+    before_paint.push_back(Seconds(stepped - start));
+  }
+
+  const double median = bench::Median(whole);
+  const double p90 = Percentile(whole, 0.9);
+  std::printf("Spin step, %d steps (offscreen platform)\n", steps);
+  std::printf("  click to painted:      median %s, 90th percentile %s, worst %s\n",
+              bench::Duration(median).c_str(), bench::Duration(p90).c_str(),
+              bench::Duration(Percentile(whole, 1)).c_str());
+  std::printf("  click and recalculate: median %s (before any painting)\n",
+              bench::Duration(bench::Median(before_paint)).c_str());
+  bench::SummaryRow("one spin step: up arrow, recalculation, repaint",
+                    bench::Duration(median) + " (p90 " + bench::Duration(p90) + ")", "-", "-",
+                    "<= 1 ms", bench::Verdict(median <= 1e-3, "the step or its repaint is slow"));
+  std::fflush(stdout);
+  std::_Exit(0);  // no teardown to wait for
+}
