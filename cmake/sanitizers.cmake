@@ -2,9 +2,13 @@
 # and UndefinedBehaviorSanitizer. Undefined behaviour stops the program, so a
 # test that hits it fails. Meant for its own build directory:
 #   cmake -S . -B build-asan -G Ninja -DCALC_SANITIZE=ON
-# ./test builds and runs the core and gui tests there, with the run-time options
-# from tools/setup.sh (sanitizer_environment), which also name the LeakSanitizer
-# suppressions for Qt's and fontconfig's own one-time allocations.
+# ./test builds and runs the core and gui tests there (build_sanitized in
+# tools/setup.sh) with the run-time options of sanitizer_environment beside it;
+# by hand:
+#   (source tools/setup.sh && sanitizer_environment && cd build-asan &&
+#    ctest -L '^(core|gui)$')
+# LeakSanitizer stays on for every test. The Qt tests report no leaks, so there
+# is no suppressions file.
 option(CALC_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 
 if(CALC_SANITIZE)

@@ -1,4 +1,4 @@
-# Shared set-up for ./test, ./run and ./bench: packages, locale, build.
+# Shared set-up for ./test, ./run, ./bench and ./fuzz: packages, locale, builds.
 
 PACKAGES=(
   g++ cmake ninja-build pkg-config
@@ -6,6 +6,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xvfb xauth xdotool x11-utils imagemagick
   locales desktop-file-utils fonts-dejavu-core fonts-liberation
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 ensure_packages() {
@@ -38,6 +39,36 @@ configure_and_build() {
   shift
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  fi
+  cmake --build "$dir"
+}
+
+# The sanitizer build (cmake/sanitizers.cmake): only what the core and gui tests
+# need is built, not the programs, benchmarks or packaging.
+build_sanitized() {
+  local dir="$1"
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S . -B "$dir" -G Ninja -DCALC_SANITIZE=ON >/dev/null || return 1
+  fi
+  cmake --build "$dir" --target build.ninja >/dev/null || return 1  # picks up new tests
+  local targets
+  targets=$(cd "$dir" && ctest -N -L '^(core|gui)$' | sed -n 's/^ *Test *#[0-9]*: //p')
+  [ -n "$targets" ] || { echo "no core or gui tests in $dir" >&2; return 1; }
+  # shellcheck disable=SC2086  # one target a word
+  cmake --build "$dir" --target $targets
+}
+
+# Run-time options of the sanitizer build's tests. Leak checking stays on.
+sanitizer_environment() {
+  export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:strict_string_checks=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+}
+
+# The libFuzzer targets (fuzzing/), a clang build of their own.
+build_fuzz() {
+  local dir="$1"
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S fuzzing -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
   fi
   cmake --build "$dir"
 }

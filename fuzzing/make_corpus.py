@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora in fuzzing/corpus/ (run by hand when seeds change).
+
+read_number: the reader's table of spellings, and long texts at its limits: the
+double and extended overflow thresholds, deep underflow, a text past the kept
+digits, and a halfway point between two extended values.
+format_number: 10-byte long double bit patterns (x86 extended, little-endian).
+"""
+import ctypes
+import os
+import shutil
+import struct
+from fractions import Fraction
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+libc = ctypes.CDLL("libc.so.6")
+libc.strtold.restype = ctypes.c_longdouble
+libc.strtold.argtypes = [ctypes.c_char_p, ctypes.c_void_p]
+
+
+def exact_decimal(m, e):
+    """The exact decimal text of m x 2^e."""
+    if e >= 0:
+        return str(m << e)
+    digits = str(m * 5 ** -e)
+    fraction = -e
+    digits = digits.rjust(fraction + 1, "0")
+    return digits[:-fraction] + "." + digits[-fraction:]
+
+
+SPELLINGS = {
+    "empty": "", "comma": "12,5", "point": "12.5", "thousand": "1000",
+    "blank_thousands": "1 000", "grouped": "1,234.56", "two_points": "3.14.15",
+    "two_commas": "0,5,5", "inner_minus": "12-3", "negative": "-3.5",
+    "double_minus": "--3", "minus": "-", "minus_zero": "-0", "plus": "+5",
+    "leading_blank": " 7", "trailing_blank": "7 ", "bare_fraction": ".5",
+    "bare_point": "1.", "exponent": "1e3", "percent": "5%", "letters": "abc",
+    "arabic_digit": "\u0663" "4", "blanks_then_five": " " * 300 + "5",
+}
+
+LONG_TEXTS = {
+    "double_overflow": "9" * 309,
+    "extended_overflow": "2" + "0" * 4932,
+    "inside_extended": "1" + "0" * 4932,
+    "negative_overflow": "-" + "9" * 400,
+    "underflow": "0." + "0" * 400 + "1",
+    "denormal": "0." + "0" * 320 + "1",
+    "below_zero_cutoff": "0." + "0" * 4961 + "1",
+    "past_kept_digits": "1." + "0" * 12001 + "1",
+    "halfway": exact_decimal((1 << 64) + (1 << 13) + (1 << 11) + 1, -64),
+    "halfway_then_one": exact_decimal((1 << 64) + (1 << 13) + (1 << 11) + 1, -64)
+    + "0" * 200 + "1",
+    "halfway_then_one_past_kept": exact_decimal((1 << 64) + (1 << 13) + (1 << 11) + 1, -64)
+    + "0" * 12000 + "1",
+    "smallest_denormal_tie": exact_decimal((1 << 64) + 1, -1139),
+    "digits_among_text": "1 2,3.4-5 6e7",
+}
+
+
+def extended_bits(mantissa, sign_exponent):
+    return struct.pack("<QH", mantissa, sign_exponent)
+
+
+def extended_of(text):
+    value = libc.strtold(text.encode(), None)
+    return bytes(ctypes.c_longdouble(value))[:10]
+
+
+BIT_PATTERNS = {
+    "zero": extended_bits(0, 0),
+    "minus_zero": extended_bits(0, 0x8000),
+    "inf": extended_bits(1 << 63, 0x7FFF),
+    "minus_inf": extended_bits(1 << 63, 0xFFFF),
+    "nan": extended_bits(3 << 62, 0x7FFF),
+    "pseudo_inf": extended_bits(0, 0x7FFF),
+    "unnormal": extended_bits(1 << 62, 0x3FFF),
+    "pseudo_denormal": extended_bits((1 << 63) | 1, 0),
+    "denorm_min": extended_bits(1, 0),
+    "ldbl_min": extended_bits(1 << 63, 1),
+    "ldbl_max": extended_bits((1 << 64) - 1, 0x7FFE),
+}
+for name, text in {
+    "one": "1", "minus_one": "-1", "tenth": "0.1", "third": "0.3333333333333333333333",
+    "fixed_low": "0.0001", "rounds_to_fixed_low": "9.999999999999995e-5",
+    "just_below_fixed": "9.99999999999999e-5", "fixed_high": "999999999999999.4",
+    "rounds_to_1e15": "999999999999999.5", "dbl_max": "1.7976931348623157e308",
+    "display": "1.7667638483965014577", "tie_15th": "0.1234567890123445",
+}.items():
+    BIT_PATTERNS[name] = extended_of(text)
+
+
+def write(folder, files):
+    path = os.path.join(HERE, "corpus", folder)
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(path)
+    for name, content in files.items():
+        data = content if isinstance(content, bytes) else content.encode()
+        with open(os.path.join(path, name), "wb") as out:
+            out.write(data)
+
+
+write("read_number", {**SPELLINGS, **LONG_TEXTS})
+write("format_number", BIT_PATTERNS)
