@@ -297,14 +297,19 @@ void ReadRows(const bench::MedianReporter& reporter, const Ratios& ratios) {
     const std::string strtold = std::string("BM_Strtold_") + kind;
     if (!reporter.Has(read + "/16") || !reporter.Has(read + "/1")) continue;
     const double growth = ratios.Of(read + "/16", read + "/1");
+    const double memchr_growth = ratios.Of(memchr + "/16", memchr + "/1");
+    // 1 MiB stays in the cache and 16 MiB does not: memchr itself grows more than 16x.
     bench::SummaryRow(
         bench::Format("ReadNumber 16 MiB / 1 MiB time, %s text",
                       std::strcmp(kind, "Digits") == 0 ? "digits" : "zeros"),
         bench::Duration(reporter.Seconds(read + "/16")) + " / " +
             bench::Duration(reporter.Seconds(read + "/1")),
-        bench::Format("memchr %.1fx", ratios.Of(memchr + "/16", memchr + "/1")),
-        bench::Format("%.2fx", growth), "<= 20x",
-        bench::Verdict(growth <= 20, "ReadNumber grows faster than the text"));
+        bench::Format("memchr %.1fx", memchr_growth), bench::Format("%.2fx", growth), "<= 20x",
+        bench::Verdict(growth <= 20,
+                       memchr_growth > 20
+                           ? bench::Format("memory-bound: memchr of the same bytes grows %.1fx",
+                                           memchr_growth)
+                           : std::string("ReadNumber grows faster than the text")));
     const double rate = ratios.MegabytesPerSecond(read + "/16", 16);
     if (slowest_rate == 0 || rate < slowest_rate) {
       slowest_rate = rate;

@@ -4,8 +4,11 @@
 // process of its own: bench_startup_probe is executed N times in each mode,
 // alternating subject and peer, and the medians are compared.
 //
-//   bench_startup [--runs N] [--probe PATH]
+//   bench_startup [--runs N] [--probe PATH] [--also PATH]
 //
+// --also runs a second build's probe (a copy of the tree with a change tried out)
+// as a third series in the same alternation, and prints its phases beside this
+// build's, so the effect of the change is measured under the same load.
 // The children run on the offscreen platform with LC_ALL=C.UTF-8.
 #include <fcntl.h>
 #include <spawn.h>
@@ -187,37 +190,49 @@ std::string DefaultProbe(const char* argv0) {
 int main(int argc, char** argv) {
   int runs = 25;
   std::string probe = DefaultProbe(argv[0]);
+  std::string other_probe;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--probe") == 0 && i + 1 < argc) {
       probe = argv[++i];
+    } else if (std::strcmp(argv[i], "--also") == 0 && i + 1 < argc) {
+      other_probe = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: bench_startup [--runs N] [--probe PATH]\n");
+      std::fprintf(stderr, "usage: bench_startup [--runs N] [--probe PATH] [--also PATH]\n");
       return 2;
     }
   }
 
-  Series subject, peer;
+  Series subject, peer, other;
+  struct Turn {
+    const std::string* probe;
+    const char* mode;
+    Series* series;
+  };
+  std::vector<Turn> turns = {{&probe, "subject", &subject}, {&probe, "peer", &peer}};
+  if (!other_probe.empty()) turns.push_back({&other_probe, "subject", &other});
   std::string error;
   // Two unmeasured starts of each warm the page cache and the font cache.
   for (int i = 0; i < 2; ++i) {
-    Start ignored;
-    if (!RunOnce(probe, "subject", ignored, error) || !RunOnce(probe, "peer", ignored, error)) {
-      std::fprintf(stderr, "bench_startup: %s\n", error.c_str());
-      return 1;
-    }
-  }
-  for (int i = 0; i < runs; ++i) {
-    // Alternate which goes first, so a drift of the machine falls on both.
-    for (int k = 0; k < 2; ++k) {
-      const bool subject_turn = (i + k) % 2 == 0;
-      Start start;
-      if (!RunOnce(probe, subject_turn ? "subject" : "peer", start, error)) {
+    for (const Turn& turn : turns) {
+      Start ignored;
+      if (!RunOnce(*turn.probe, turn.mode, ignored, error)) {
         std::fprintf(stderr, "bench_startup: %s\n", error.c_str());
         return 1;
       }
-      (subject_turn ? subject : peer).starts.push_back(start);
+    }
+  }
+  for (int i = 0; i < runs; ++i) {
+    // Rotate which goes first, so a drift of the machine falls on all alike.
+    for (std::size_t k = 0; k < turns.size(); ++k) {
+      const Turn& turn = turns[(static_cast<std::size_t>(i) + k) % turns.size()];
+      Start start;
+      if (!RunOnce(*turn.probe, turn.mode, start, error)) {
+        std::fprintf(stderr, "bench_startup: %s\n", error.c_str());
+        return 1;
+      }
+      turn.series->starts.push_back(start);
     }
   }
 
@@ -247,6 +262,21 @@ int main(int argc, char** argv) {
               hwm_peer, hwm_subject - hwm_peer);
   std::printf("%-40s %8.0f KiB %8.0f KiB %+8.0f KiB\n", "ru_maxrss of the child", rss_subject,
               rss_peer, rss_subject - rss_peer);
+
+  if (!other_probe.empty()) {
+    std::printf("\nThis build beside %s, medians\n", other_probe.c_str());
+    std::printf("%-40s %12s %12s %8s %12s\n", "phase", "this build", "other build", "ratio",
+                "other - this");
+    for (const Phase& phase : kPhases) {
+      const double a = subject.MedianOf(phase.pick), b = other.MedianOf(phase.pick);
+      std::printf("%-40s %9.0f us %9.0f us %8.2f %+9.0f us\n", phase.name, a, b,
+                  a > 0 ? b / a : 0.0, b - a);
+    }
+    std::printf("%-40s %9.0f KiB %8.0f KiB %8s %+8.0f KiB\n", "VmHWM at first paint",
+                hwm_subject, other.MedianOf(hwm), "", other.MedianOf(hwm) - hwm_subject);
+    std::printf("%-40s %38.2f\n", "  other build / peer, main() to paint",
+                other.MedianOf(kPhases[kTotal].pick) / peer.MedianOf(kPhases[kTotal].pick));
+  }
 
   const double total_subject = subject.MedianOf(kPhases[kTotal].pick);
   const double total_peer = peer.MedianOf(kPhases[kTotal].pick);
