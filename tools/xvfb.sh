@@ -4,28 +4,30 @@
 
 XVFB_PID=""
 
-# Starts Xvfb on a free display and exports DISPLAY.
+# Starts Xvfb on a free display and exports DISPLAY. The display number is
+# picked at random far from the low numbers other servers take first, so a
+# server that another run is shutting down never shares its socket name.
 start_xvfb() {
-  local fd_file
-  fd_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
-  XVFB_PID=$!
-  local i
-  for i in $(seq 1 100); do
-    if [ -s "$fd_file" ]; then
-      export DISPLAY=":$(head -n1 "$fd_file")"
-      rm -f "$fd_file"
-      # Ready means a client can talk to it.
-      for i in $(seq 1 100); do
-        xdpyinfo >/dev/null 2>&1 && return 0
-        sleep 0.1
-      done
-      echo "Xvfb on $DISPLAY does not answer" >&2
-      return 1
-    fi
-    sleep 0.1
+  local attempt number i
+  for attempt in 1 2 3 4 5; do
+    number=$((200 + RANDOM % 700))
+    [ -e "/tmp/.X$number-lock" ] && continue
+    Xvfb ":$number" -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$number"
+    for i in $(seq 1 100); do
+      if ! kill -0 "$XVFB_PID" 2>/dev/null; then
+        break  # lost the race for that number: try another
+      fi
+      if xdpyinfo >/dev/null 2>&1; then
+        return 0
+      fi
+      sleep 0.1
+    done
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+    XVFB_PID=""
   done
-  rm -f "$fd_file"
   echo "Xvfb did not start" >&2
   return 1
 }

@@ -12,12 +12,32 @@ here="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$here/tools/xvfb.sh"
 source "$here/tools/program_layout.sh"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  if kill -0 "$XVFB_PID" 2>/dev/null; then
+    echo "(Xvfb on $DISPLAY is running)" >&2
+  else
+    echo "(Xvfb on $DISPLAY has gone: $(wait "$XVFB_PID" 2>/dev/null; echo "status $?"))" >&2
+  fi
+  exit 1
+}
 
 start_xvfb
+pid=""
 trap 'kill "$pid" 2>/dev/null || true; stop_xvfb' EXIT
-"$binary" &
-pid=$!
+errors=$(mktemp)
+# A busy machine's display now and then refuses a new client outright; that
+# (and only that) is tried again.
+for attempt in 1 2 3; do
+  "$binary" 2>"$errors" &
+  pid=$!
+  sleep 1
+  if kill -0 "$pid" 2>/dev/null || ! grep -q "could not connect to display" "$errors"; then
+    break
+  fi
+  wait "$pid" 2>/dev/null || true
+  echo "display refused the program (attempt $attempt); starting it again" >&2
+done
 
 title="$(title_of "$program")"
 id=$(wait_window "$title") || fail "no window titled '$title'"
@@ -46,5 +66,6 @@ fi
 click_at "$id" $(point_of "$program" close)
 status=0
 wait "$pid" || status=$?
+grep -v "XDG_RUNTIME_DIR" "$errors" >&2 || true
 [ "$status" -eq 0 ] || fail "exit status $status"
 echo "closed, exit status 0"
