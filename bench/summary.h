@@ -34,7 +34,8 @@ std::string Format(const char* format, Args... args) {
 // Human units for a time in seconds.
 inline std::string Duration(double seconds) {
   if (seconds < 1e-6) return Format("%.1f ns", seconds * 1e9);
-  if (seconds < 1e-3) return Format("%.2f us", seconds * 1e6);
+  if (seconds < 1e-4) return Format("%.2f us", seconds * 1e6);
+  if (seconds < 1e-3) return Format("%.0f us", seconds * 1e6);
   if (seconds < 1) return Format("%.2f ms", seconds * 1e3);
   return Format("%.2f s", seconds);
 }
