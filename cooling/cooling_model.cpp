@@ -27,7 +27,7 @@ void CoolingModel::Recalculate(int group, ResultSink& sink) {
 
   GroupPercent = GroupPercentage(group);
 
-  PowerActual = StoreDouble(Divide(Extended{GroupPercent} * PowerNominal, 100));
+  PowerActual = StoreDouble(Divide(static_cast<Extended>(GroupPercent) * PowerNominal, 100));
   sink.ShowActualPower(FormatNumber(PowerActual));
 
   EngineFlow = StoreDouble(Divide(Extended{HeatShare} * PowerActual, TempDrop));

@@ -39,8 +39,17 @@ class Overflow : public FloatFault {
 // A text the conversion could not turn into a number; carries the text whole.
 class ConversionError : public std::runtime_error {
  public:
-  explicit ConversionError(std::string_view text)
-      : std::runtime_error("'" + std::string(text) + "' is not a valid floating point value") {}
+  explicit ConversionError(std::string_view text) : std::runtime_error(Message(text)) {}
+
+ private:
+  static std::string Message(std::string_view text) {
+    static constexpr std::string_view kTail = "' is not a valid floating point value";
+    std::string message;
+    message.reserve(text.size() + kTail.size() + 1);
+    message.push_back('\'');
+    message.append(text).append(kTail);
+    return message;
+  }
 };
 
 }  // namespace numeric

@@ -1,6 +1,7 @@
 #include "platform/form.h"
 
 #include <QEvent>
+#include <QFontDatabase>
 #include <QPointer>
 
 #include "platform/fault.h"
@@ -11,14 +12,26 @@ namespace {
 // The form that was last the application's active form.
 QPointer<Form> g_active_form;
 
+// The first installed of the faces the layouts are drawn for. Resolved once: a
+// family that is not installed would send every text through a fallback search.
+const QString& DesignFamily() {
+  static const QString family = [] {
+    const QStringList installed = QFontDatabase::families();
+    for (const char* name : {"MS Sans Serif", "Liberation Sans"}) {
+      if (installed.contains(QLatin1String(name))) return QString::fromLatin1(name);
+    }
+    return QStringLiteral("DejaVu Sans");
+  }();
+  return family;
+}
+
 }  // namespace
 
 Form::Form(QWidget* parent) : QWidget(parent) {
   // 8 points at 96 dpi, the density the layouts are drawn for: 11 device-independent
   // pixels, so the text keeps its size relative to the controls on any screen.
   QFont design_font;
-  design_font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                           QStringLiteral("DejaVu Sans")});
+  design_font.setFamily(DesignFamily());
   design_font.setStyleHint(QFont::SansSerif);
   design_font.setPixelSize(11);
   setFont(design_font);
