@@ -29,6 +29,9 @@ section "Start-up and peak memory, child processes (bench_startup)"
 section "Spin step (bench_spin)"
 "$bin/bench_spin" --steps 300
 
+section "Huge paste and Расчет (bench_huge_input)"
+"$bin/bench_huge_input"
+
 section "Summary (medians; ratio = subject / peer unless it says faster)"
 awk -F'\t' '
   BEGIN { split("what|brinapp / subject|peer|ratio|goal|verdict", head, "|")

@@ -5,13 +5,12 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QMimeData>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <new>
 #include <stdexcept>
 
 #include "platform/application.h"
+#include "platform/message_view.h"
 
 namespace platform {
 namespace {
@@ -25,48 +24,8 @@ unsigned g_fault_count = 0;
 
 // Longer messages (a pasted number of thousands of digits) are not given to the
 // box's label, which neither wraps an unbroken text nor copes with megabytes of
-// it; they go to a scrollable, selectable text view instead.
+// it; they go to a scrollable, selectable view that draws only what is in sight.
 constexpr qsizetype kLabelLimit = 400;
-// The view shows the text in rows of this many characters; only the visible rows
-// are laid out, so even a text of megabytes opens at once.
-constexpr qsizetype kRowLength = 64;
-
-// A read-only view whose copy gives the message without the row breaks.
-class MessageView : public QPlainTextEdit {
- public:
-  explicit MessageView(const QString& message, QWidget* parent)
-      : QPlainTextEdit(parent), message_(message) {
-    setObjectName("FaultText");
-    setReadOnly(true);
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    setLineWrapMode(QPlainTextEdit::NoWrap);
-    setFrameShape(QFrame::NoFrame);
-    QString rows;
-    rows.reserve(message.size() + message.size() / kRowLength + 1);
-    for (qsizetype start = 0; start < message.size(); start += kRowLength) {
-      if (start > 0) rows += QLatin1Char('\n');
-      rows += QStringView(message).mid(start, kRowLength);
-    }
-    setPlainText(rows);
-    const QFontMetrics metrics(font());
-    setFixedSize(metrics.horizontalAdvance(QString(kRowLength + 4, QLatin1Char('0'))),
-                 metrics.lineSpacing() * 12);
-  }
-
-  const QString& message() const { return message_; }
-
- protected:
-  QMimeData* createMimeDataFromSelection() const override {
-    QMimeData* data = QPlainTextEdit::createMimeDataFromSelection();
-    QString text = data->text();
-    text.remove(QLatin1Char('\n')).remove(QChar::ParagraphSeparator);
-    data->setText(text);
-    return data;
-  }
-
- private:
-  QString message_;
-};
 
 QString DescribeCurrentException() {
   try {
@@ -121,6 +80,7 @@ void ShowErrorBox(const QString& title, const QString& message) {
     // The view takes the label's place beside the icon.
     auto* label = box.findChild<QLabel*>("qt_msgbox_label");
     auto* view = new MessageView(message, &box);
+    view->setFixedSize(view->sizeHint());
     int row = 0, column = 1, row_span = 1, column_span = 1;
     if (label) {
       const int index = layout->indexOf(label);

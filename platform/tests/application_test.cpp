@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTimer>
 #include <QtTest>
@@ -13,6 +12,7 @@
 
 #include "platform/application.h"
 #include "platform/fault.h"
+#include "platform/message_view.h"
 
 namespace {
 
@@ -45,11 +45,11 @@ void InspectNextBox(SeenBox& seen) {
                 box->frameGeometry().height() <= screen.height();
     QAbstractButton* ok = box->button(QMessageBox::Ok);
     seen.ok_visible = ok && ok->isVisible() && box->rect().contains(ok->geometry());
-    if (auto* view = box->findChild<QPlainTextEdit*>("FaultText")) {
-      seen.view_text = view->toPlainText();
-      seen.selectable = view->textInteractionFlags() & Qt::TextSelectableByMouse;
-      view->selectAll();
-      view->copy();
+    if (auto* view = box->findChild<platform::MessageView*>("FaultText")) {
+      seen.view_text = view->text();
+      seen.selectable = view->focusPolicy() != Qt::NoFocus;
+      QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
       seen.copied = QGuiApplication::clipboard()->text();
     } else if (auto* label = box->findChild<QLabel*>("qt_msgbox_label")) {
       seen.selectable = label->textInteractionFlags() & Qt::TextSelectableByMouse;
@@ -150,7 +150,7 @@ class ApplicationTest : public QObject {
     QVERIFY(seen.fits);
     QVERIFY(seen.ok_visible);
     QVERIFY(seen.selectable);
-    QCOMPARE(seen.view_text.remove(QLatin1Char('\n')), message);
+    QCOMPARE(seen.view_text, message);
     QCOMPARE(seen.copied, message);
   }
 

@@ -2,12 +2,12 @@
 // right box, and nothing the user typed is lost.
 #include <QClipboard>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QtTest>
 
 #include "brin_form.h"
 #include "platform/application.h"
+#include "platform/message_view.h"
 #include "testing/box_closer.h"
 #include "testing/form_driver.h"
 #include "window/startup.h"
@@ -87,8 +87,8 @@ class BrinHugeInputTest : public QObject {
               box->frameGeometry().height() <= screen.height());
       QAbstractButton* ok = box->button(QMessageBox::Ok);
       ok_visible = ok->isVisible() && box->rect().contains(ok->geometry());
-      if (auto* view = box->findChild<QPlainTextEdit*>("FaultText")) {
-        shown = view->toPlainText().remove(QLatin1Char('\n'));
+      if (auto* view = box->findChild<platform::MessageView*>("FaultText")) {
+        shown = view->text();
       }
       QTest::keyClick(ok, Qt::Key_Return);
     });
