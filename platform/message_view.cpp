@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QtMath>
 #include <algorithm>
 
 namespace platform {
@@ -18,9 +19,10 @@ MessageView::MessageView(const QString& text, QWidget* parent)
   QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   fixed.setStyleHint(QFont::Monospace);
   viewport()->setFont(fixed);
-  const QFontMetrics metrics(fixed);
-  advance_ = std::max(1, metrics.horizontalAdvance(QLatin1Char('0')));
-  line_height_ = std::max(1, metrics.lineSpacing());
+  const QFontMetricsF metrics(fixed);
+  advance_ = std::max<qreal>(1, metrics.horizontalAdvance(QString(kRowLength, QLatin1Char('0'))) /
+                                    kRowLength);
+  line_height_ = std::max(1, qCeil(metrics.lineSpacing()));
   setFocusPolicy(Qt::StrongFocus);
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -46,7 +48,8 @@ qsizetype MessageView::RowCount() const {
 QSize MessageView::sizeHint() const {
   const int rows = static_cast<int>(std::min<qsizetype>(RowCount(), kVisibleRows));
   const int scroll = RowCount() > kVisibleRows ? verticalScrollBar()->sizeHint().width() : 0;
-  return {advance_ * (kRowLength + 1) + scroll + 4, line_height_ * rows + 4};
+  return {qCeil(advance_ * (kRowLength + 1)) + scroll + 4 + 2 * frameWidth(),
+          line_height_ * rows + 4 + 2 * frameWidth()};
 }
 
 void MessageView::UpdateScrollBar() {
@@ -77,16 +80,16 @@ void MessageView::paintEvent(QPaintEvent*) {
     const qsizetype sel_from = std::clamp(from - start, qsizetype{0}, line.size());
     const qsizetype sel_to = std::clamp(to - start, qsizetype{0}, line.size());
     if (sel_to > sel_from) {
-      painter.fillRect(QRect(2 + static_cast<int>(sel_from) * advance_, top,
-                             static_cast<int>(sel_to - sel_from) * advance_, line_height_),
+      painter.fillRect(QRectF(2 + sel_from * advance_, top, (sel_to - sel_from) * advance_,
+                              line_height_),
                        palette().highlight());
     }
     const int baseline = top + metrics.ascent();
     painter.setPen(palette().text().color());
-    painter.drawText(QPoint(2, baseline), line);
+    painter.drawText(QPointF(2, baseline), line);
     if (sel_to > sel_from) {
       painter.setPen(palette().highlightedText().color());
-      painter.drawText(QPoint(2 + static_cast<int>(sel_from) * advance_, baseline),
+      painter.drawText(QPointF(2 + sel_from * advance_, baseline),
                        line.mid(sel_from, sel_to - sel_from));
     }
   }
@@ -94,8 +97,8 @@ void MessageView::paintEvent(QPaintEvent*) {
 
 qsizetype MessageView::OffsetAt(const QPoint& point) const {
   const qsizetype row = verticalScrollBar()->value() + std::max(0, point.y() - 2) / line_height_;
-  const qsizetype column =
-      std::clamp<qsizetype>((point.x() - 2 + advance_ / 2) / advance_, 0, kRowLength);
+  const qsizetype column = std::clamp<qsizetype>(
+      static_cast<qsizetype>((point.x() - 2 + advance_ / 2) / advance_), 0, kRowLength);
   return std::clamp<qsizetype>(row * kRowLength + column, 0, text_.size());
 }
 

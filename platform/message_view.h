@@ -44,7 +44,7 @@ class MessageView : public QAbstractScrollArea {
   QString text_;
   qsizetype anchor_ = 0;
   qsizetype cursor_ = 0;
-  int advance_ = 1;
+  qreal advance_ = 1;  // every character's width in the fixed-pitch face
   int line_height_ = 1;
 };
 
