@@ -130,11 +130,29 @@ std::string& SeparatorStorage() {
   return separator;
 }
 
-// Number of UTF-8 characters in text (continuation bytes are not counted).
-std::size_t CharacterCount(std::string_view text) {
-  std::size_t count = 0;
-  for (unsigned char c : text) count += (c & 0xC0) != 0x80;
-  return count;
+// Whether text is exactly one well-formed UTF-8 character: a lead byte and as many
+// continuation bytes as it announces, four bytes at the most. (Counting lead bytes
+// alone would let a lead byte with any number of continuation bytes through.)
+bool IsOneCharacter(std::string_view text) {
+  if (text.empty()) return false;
+  const auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t length = 0;
+  if (lead < 0x80) {
+    length = 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+  } else {
+    return false;  // a continuation byte, an overlong lead or beyond U+10FFFF
+  }
+  if (text.size() != length) return false;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return false;
+  }
+  return true;
 }
 
 constexpr char kDigitPairs[] =
@@ -243,7 +261,7 @@ std::string FormatNumber(long double value) {
 std::string DecimalSeparator() { return SeparatorStorage(); }
 
 void SetDecimalSeparator(std::string_view one_character) {
-  if (CharacterCount(one_character) != 1) return;
+  if (!IsOneCharacter(one_character)) return;
   SeparatorStorage() = std::string(one_character);
 }
 

@@ -25,7 +25,7 @@ std::string FormatNumber(long double value);
 // The current decimal separator: one character (UTF-8, possibly several bytes).
 // Starts as "."; the GUI layer sets it from the user's locale.
 std::string DecimalSeparator();
-// Sets the separator; an empty text or more than one character is ignored.
+// Sets the separator; anything but one well-formed UTF-8 character is ignored.
 void SetDecimalSeparator(std::string_view one_character);
 
 }  // namespace numeric

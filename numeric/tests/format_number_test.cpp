@@ -101,9 +101,17 @@ TEST_F(FormatNumberTest, SeparatorMustBeOneCharacter) {
   numeric::SetDecimalSeparator("\xD9\xAB");  // U+066B, two bytes, one character
   EXPECT_EQ(numeric::FormatNumber(1.5L), "1\xD9\xAB" "5");
   EXPECT_EQ(numeric::FormatNumber(-1.23456789012346e-300L), "-1\xD9\xAB" "23456789012346E-300");
-  numeric::SetDecimalSeparator("");
-  numeric::SetDecimalSeparator(",,");
-  EXPECT_EQ(numeric::DecimalSeparator(), "\xD9\xAB");
+  // Not one well-formed character: each is refused and the separator stays.
+  const std::string refused[] = {
+      "", ",,", "\x80", "\xD9", "\xC0\xAE", "\xF5\x80\x80\x80",
+      "\xD9\xAB\xAB", "\xE2" + std::string(40, '\x80'),  // a lead with too many continuations
+  };
+  for (const std::string& text : refused) {
+    numeric::SetDecimalSeparator(text);
+    EXPECT_EQ(numeric::DecimalSeparator(), "\xD9\xAB") << text.size() << " bytes";
+  }
+  numeric::SetDecimalSeparator("\xF0\x9F\x98\x80");  // four bytes, the longest form
+  EXPECT_EQ(numeric::FormatNumber(-0.000123456789012345L), "-0\xF0\x9F\x98\x80" "000123456789012345");
 }
 
 TEST_F(FormatNumberTest, IgnoresTheCommaLocale) {
