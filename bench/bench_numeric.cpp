@@ -21,21 +21,14 @@
 #include "cooling/group_table.h"
 #include "numeric/fault.h"
 #include "numeric/format_number.h"
+#include "numeric/long_double_bits.h"
 #include "numeric/read_number.h"
 
 namespace {
 
 constexpr std::size_t kValueCount = std::size_t{1} << 20;
 
-long double FromFields(std::uint64_t mantissa, unsigned sign_exponent) {
-  long double value = 0;
-  unsigned char bytes[sizeof value] = {};
-  const auto sign_exponent16 = static_cast<std::uint16_t>(sign_exponent);
-  std::memcpy(bytes, &mantissa, 8);
-  std::memcpy(bytes + 8, &sign_exponent16, 2);
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
-}
+using numeric::FromFields;
 
 // Random sign, exponent field and mantissa over the whole range; one in sixteen
 // a denormal.

@@ -1,11 +1,8 @@
 #include "platform/fault.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QScreen>
 #include <new>
 #include <stdexcept>
 

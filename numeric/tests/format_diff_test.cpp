@@ -17,19 +17,12 @@
 
 #include "numeric/decimal_digits.h"
 #include "numeric/format_number.h"
+#include "numeric/long_double_bits.h"
 #include "reference_format.h"
 
 namespace {
 
-long double FromFields(std::uint64_t mantissa, unsigned sign_exponent) {
-  long double value = 0;
-  unsigned char bytes[sizeof value] = {};
-  const auto sign_exponent16 = static_cast<std::uint16_t>(sign_exponent);
-  std::memcpy(bytes, &mantissa, 8);
-  std::memcpy(bytes + 8, &sign_exponent16, 2);
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
-}
+using numeric::FromFields;
 
 // Random sign, exponent field and mantissa with the integer bit set. One value
 // in eight is a denormal with 1 to 63 leading zero bits, one in four has its
