@@ -20,6 +20,18 @@ void NotifySeparator() {
   if (Listener()) Listener()(LocaleDecimalSeparator());
 }
 
+// Hears every locale change the application is told of.
+class LocaleWatcher : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::LocaleChange) NotifySeparator();
+    return QObject::eventFilter(watched, event);
+  }
+};
+
 }  // namespace
 
 QString TitleFromExecutable(const QString& path) {
@@ -40,10 +52,6 @@ void SetSeparatorListener(SeparatorListener listener) {
   NotifySeparator();
 }
 
-bool LocaleWatcher::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::LocaleChange) NotifySeparator();
-  return QObject::eventFilter(watched, event);
-}
 
 void InitialiseApplication(QApplication& app) {
   g_title = TitleFromExecutable(QCoreApplication::applicationFilePath());

@@ -44,16 +44,6 @@ class Application {
   std::unique_ptr<QApplication> app_;
 };
 
-// Watches for locale changes (used by Application; tests may install it on a
-// QApplication of their own).
-class LocaleWatcher : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-};
-
 // The set-up Application does on a QApplication created elsewhere (tests):
 // title, decimal separator, locale watching.
 void InitialiseApplication(QApplication& app);

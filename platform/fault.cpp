@@ -69,7 +69,6 @@ void ReportCurrentException() noexcept {
 void ShowErrorBox(const QString& title, const QString& message) {
   QMessageBox box(QMessageBox::Critical, title, QString(), QMessageBox::Ok);
   box.setObjectName("FaultBox");
-  box.setProperty("faultMessage", message);
   box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   if (message.size() <= kLabelLimit) {
     box.setText(message);
