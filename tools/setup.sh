@@ -5,7 +5,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xvfb xauth xdotool x11-utils imagemagick
-  locales desktop-file-utils dpkg-dev fonts-dejavu-core fonts-liberation
+  locales desktop-file-utils dpkg-dev file fonts-dejavu-core fonts-liberation
   clang-14 libclang-rt-14-dev llvm-14
 )
 
