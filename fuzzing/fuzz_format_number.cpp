@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "numeric/format_number.h"
+#include "numeric/long_double_bits.h"
 #include "numeric/read_number.h"
 #include "numeric/tests/reference_format.h"
 #include "report.h"
@@ -30,34 +31,10 @@ using Quad = __float128;  // holds every long double and double exactly
 constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 constexpr char kWideSeparator[] = "\xD9\xAB";  // U+066B
 
-struct Fields {
-  std::uint64_t mantissa;
-  unsigned biased_exponent;
-  bool negative;
-};
+using Fields = numeric::LongDoubleFields;
+using numeric::ToFields;
 
-Fields Decode(long double x) {
-  unsigned char bytes[sizeof x];
-  std::memcpy(bytes, &x, sizeof x);
-  std::uint16_t sign_exponent;
-  Fields fields;
-  std::memcpy(&fields.mantissa, bytes, 8);
-  std::memcpy(&sign_exponent, bytes + 8, 2);
-  fields.biased_exponent = sign_exponent & 0x7FFFu;
-  fields.negative = (sign_exponent & 0x8000u) != 0;
-  return fields;
-}
-
-long double Encode(const Fields& fields) {
-  long double x = 0;
-  unsigned char bytes[sizeof x] = {};
-  const auto sign_exponent =
-      static_cast<std::uint16_t>(fields.biased_exponent | (fields.negative ? 0x8000u : 0u));
-  std::memcpy(bytes, &fields.mantissa, 8);
-  std::memcpy(bytes + 8, &sign_exponent, 2);
-  std::memcpy(&x, bytes, sizeof x);
-  return x;
-}
+long double Encode(const Fields& fields) { return numeric::FromFields(fields); }
 
 // 2^e for -16494 <= e <= 16383, built from its bits (subnormal below -16382).
 Quad Pow2(int e) {
@@ -191,13 +168,9 @@ void Check(const std::uint8_t* data, std::size_t size) {
   unsigned char bytes[10] = {};
   std::memcpy(bytes, data, size < 10 ? size : 10);
   const std::string_view input(reinterpret_cast<const char*>(bytes), 10);
-  Fields fields;
-  std::uint16_t sign_exponent;
-  std::memcpy(&fields.mantissa, bytes, 8);
-  std::memcpy(&sign_exponent, bytes + 8, 2);
-  fields.biased_exponent = sign_exponent & 0x7FFFu;
-  fields.negative = (sign_exponent & 0x8000u) != 0;
-  const long double x = Encode(fields);
+  long double x = 0;
+  std::memcpy(&x, bytes, sizeof bytes);
+  const Fields fields = ToFields(x);
 
   numeric::SetDecimalSeparator(".");
   const std::string text = numeric::FormatNumber(x);
@@ -234,7 +207,7 @@ void Check(const std::uint8_t* data, std::size_t size) {
     static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t{});
     const long double value = strtold_l(Replace(text, "E", "e").c_str(), nullptr, classic);
     if (std::isinf(value)) fuzz::Fail(input, "\"" + text + "\" reads back as infinity");
-    reread = Magnitude(Decode(value));
+    reread = Magnitude(ToFields(value));
     read_rounding = Gap(value) / 2;
   } else {
     const double value = numeric::ReadNumber(text);

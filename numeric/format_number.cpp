@@ -6,6 +6,7 @@
 
 #include "numeric/big_unsigned.h"
 #include "numeric/decimal_digits.h"
+#include "numeric/long_double_bits.h"
 #include "numeric/pow10_table.h"
 #include "numeric/uint128.h"
 
@@ -22,25 +23,6 @@ static_assert(sizeof kPow10Table / sizeof kPow10Table[0] == kMaxPow10 - kMinPow1
 
 constexpr std::uint64_t kPow10_17 = 100000000000000000u;
 constexpr std::uint64_t kPow10_18 = 1000000000000000000u;
-
-// The fields of a long double: |x| = mantissa x 2^exponent.
-struct Fields {
-  std::uint64_t mantissa;
-  int biased_exponent;
-  bool negative;
-};
-
-Fields Decode(long double x) {
-  unsigned char bytes[sizeof x];
-  std::memcpy(bytes, &x, sizeof x);
-  Fields fields;
-  std::uint16_t sign_exponent;
-  std::memcpy(&fields.mantissa, bytes, 8);
-  std::memcpy(&sign_exponent, bytes + 8, 2);
-  fields.biased_exponent = sign_exponent & 0x7FFF;
-  fields.negative = (sign_exponent & 0x8000) != 0;
-  return fields;
-}
 
 // Whether y = m x 2^e x 10^q, known to lie within a hair of n + 1/2, rounds up to
 // n + 1 (ties to even). Compares 2y with 2n + 1 exactly:
@@ -113,7 +95,7 @@ EighteenDigits Generate(std::uint64_t m, int e) {
 }  // namespace
 
 EighteenDigits FirstEighteenDigits(long double x) {
-  const Fields fields = Decode(x);
+  const LongDoubleFields fields = ToFields(x);
   if (fields.biased_exponent == 0) {
     const int shift = __builtin_clzll(fields.mantissa);
     return Generate(fields.mantissa << shift, 1 - 16383 - 63 - shift);
@@ -231,7 +213,7 @@ std::string Layout(const char* digits, int count, int exponent, bool negative) {
 }  // namespace
 
 std::string FormatNumber(long double value) {
-  const detail::Fields fields = detail::Decode(value);
+  const LongDoubleFields fields = ToFields(value);
   constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
   if (fields.biased_exponent == 0x7FFF) {
     if (fields.mantissa != kIntegerBit) return "NAN";
