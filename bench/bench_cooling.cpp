@@ -51,15 +51,7 @@ void BM_Recalculate(benchmark::State& state) {
 BENCHMARK(BM_Recalculate)->DenseRange(1, cooling::GroupCount)->Repetitions(bench::kRepetitions);
 
 void BM_SixSnprintf(benchmark::State& state) {
-  const std::vector<long double> values = ShownValues(static_cast<int>(state.range(0)));
-  char buffer[64];
-  for (auto _ : state) {
-    for (const long double value : values) {
-      std::snprintf(buffer, sizeof buffer, "%.15Lg", value);
-      benchmark::DoNotOptimize(buffer);
-      benchmark::ClobberMemory();
-    }
-  }
+  bench::SnprintfEach(state, ShownValues(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_SixSnprintf)->DenseRange(1, cooling::GroupCount)->Repetitions(bench::kRepetitions);
 

@@ -124,14 +124,7 @@ void FormatAll(benchmark::State& state, const std::vector<long double>& values) 
 }
 
 void SnprintfAll(benchmark::State& state, const std::vector<long double>& values) {
-  char buffer[64];
-  for (auto _ : state) {
-    for (const long double value : values) {
-      std::snprintf(buffer, sizeof buffer, "%.15Lg", value);
-      benchmark::DoNotOptimize(buffer);
-      benchmark::ClobberMemory();
-    }
-  }
+  bench::SnprintfEach(state, values);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
 }
 

@@ -85,4 +85,17 @@ inline bool RunAll(int argc, char** argv, MedianReporter& reporter) {
   return true;
 }
 
+// The peer of the formatting benchmarks: snprintf("%.15Lg") of every value, each
+// iteration.
+inline void SnprintfEach(benchmark::State& state, const std::vector<long double>& values) {
+  char buffer[64];
+  for (auto _ : state) {
+    for (const long double value : values) {
+      std::snprintf(buffer, sizeof buffer, "%.15Lg", value);
+      benchmark::DoNotOptimize(buffer);
+      benchmark::ClobberMemory();
+    }
+  }
+}
+
 }  // namespace bench
