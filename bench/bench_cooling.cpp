@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/brinapp/water_circuit.h"
+#include "cooling/circuits/water_circuit.h"
 #include "bench/gbench_support.h"
 #include "cooling/cooling_model.h"
 #include "cooling/group_table.h"
@@ -22,7 +22,7 @@ class DiscardingSink : public cooling::ResultSink {
 
 cooling::CoolingModel WaterModel() {
   cooling::CoolingModel model;
-  model.ResetToDefaults(kWaterCircuit);
+  model.ResetToDefaults(cooling::kWaterCircuit);
   return model;
 }
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "apps/brinapp/water_circuit.h"
-#include "apps/tarlapp/second_circuit.h"
+#include "cooling/circuits/water_circuit.h"
+#include "cooling/circuits/second_circuit.h"
 #include "bench/gbench_support.h"
 #include "cooling/cooling_model.h"
 #include "cooling/group_table.h"
@@ -93,7 +93,7 @@ const std::vector<long double>& ModelProducts() {
     DiscardingSink sink;
     for (std::size_t i = 0; v.size() + 6 <= kValueCount; ++i) {
       cooling::CoolingModel model;
-      model.ResetToDefaults(i % 2 ? kSecondCircuit : kWaterCircuit);
+      model.ResetToDefaults(i % 2 ? cooling::kSecondCircuit : cooling::kWaterCircuit);
       if (i >= 12) {  // the defaults first
         model.PowerNominal = static_cast<double>(1 + random() % 100000) / 10;
         model.TempDrop = static_cast<double>(1 + random() % 1000) / 10;

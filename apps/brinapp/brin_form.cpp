@@ -1,9 +1,9 @@
 #include "brin_form.h"
 
-#include "water_circuit.h"
+#include "cooling/circuits/water_circuit.h"
 
 TBrinForm::TBrinForm(QWidget* parent)
     : window::CalculatorForm(
           {QStringLiteral("BrinForm"),
-           QStringLiteral("Расчет системы охлаждения воды 25% "), kWaterCircuit},
+           QStringLiteral("Расчет системы охлаждения воды 25% "), cooling::kWaterCircuit},
           parent) {}

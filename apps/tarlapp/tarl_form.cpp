@@ -1,7 +1,7 @@
 #include "tarl_form.h"
 
-#include "second_circuit.h"
+#include "cooling/circuits/second_circuit.h"
 
 TQuelForm::TQuelForm(QWidget* parent)
-    : window::CalculatorForm({QStringLiteral("QuelForm"), QStringLiteral("2"), kSecondCircuit},
+    : window::CalculatorForm({QStringLiteral("QuelForm"), QStringLiteral("2"), cooling::kSecondCircuit},
                              parent) {}

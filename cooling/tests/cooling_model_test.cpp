@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "cooling/circuits/second_circuit.h"
+#include "cooling/circuits/water_circuit.h"
 #include "numeric/fault.h"
 
 namespace {
 
-constexpr cooling::CircuitConstants kWater{0.25, 4.19};
-constexpr cooling::CircuitConstants kSecond{0.05, 2.095};
+constexpr cooling::CircuitConstants kWater = cooling::kWaterCircuit;
+constexpr cooling::CircuitConstants kSecond = cooling::kSecondCircuit;
 
 // Records every published output, in order, as "label:", "power:", "rowN:".
 class RecordingSink : public cooling::ResultSink {

@@ -19,7 +19,7 @@
 #include "platform/application.h"
 #include "testing/box_closer.h"
 #include "testing/form_driver.h"
-#include "water_circuit.h"
+#include "cooling/circuits/water_circuit.h"
 #include "window/startup.h"
 
 using testing_support::ResultRows;
@@ -42,7 +42,7 @@ struct Expected {
 
 Expected FreshModel(const cooling::CoolingModel& window_model, int group) {
   cooling::CoolingModel fresh;
-  fresh.ResetToDefaults(kWaterCircuit);
+  fresh.ResetToDefaults(cooling::kWaterCircuit);
   fresh.PowerNominal = window_model.PowerNominal;
   fresh.TempDrop = window_model.TempDrop;
   Expected expected;
