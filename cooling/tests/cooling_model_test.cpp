@@ -11,6 +11,7 @@
 
 #include "cooling/circuits/second_circuit.h"
 #include "cooling/circuits/water_circuit.h"
+#include "cooling/testdata/expected_groups.h"
 #include "numeric/fault.h"
 
 namespace {
@@ -29,29 +30,24 @@ class RecordingSink : public cooling::ResultSink {
   std::vector<std::string> calls;
 };
 
-struct GroupLine {
-  int group;
-  std::array<const char*, 6> texts;  // actual power, rows 1..5
-};
-
-std::vector<std::string> Expected(const GroupLine& line, const std::string& caption) {
-  std::vector<std::string> calls = {"label:" + caption, std::string("power:") + line.texts[0]};
+std::vector<std::string> Expected(const cooling::testdata::ExpectedGroup& group) {
+  std::vector<std::string> calls = {std::string("label:") + group.caption,
+                                    std::string("power:") + group.actual_power};
   for (int row = 1; row <= 5; ++row) {
-    calls.push_back("row" + std::to_string(row) + ":" + line.texts[row]);
+    calls.push_back("row" + std::to_string(row) + ":" + group.rows[row - 1]);
   }
   return calls;
 }
 
-const char* const kCaptions[] = {"", "50 % Группа № 1", "80 % Группа № 2", "70 % Группа № 3",
-                                 "90 % Группа № 4", "100 % Группа № 5", "40 % Группа № 6"};
-
-void ExpectTable(const cooling::CircuitConstants& constants, const GroupLine (&lines)[6]) {
-  for (const GroupLine& line : lines) {
+// Every group of a circuit through a fresh model, in the order of publication.
+void ExpectTable(const cooling::CircuitConstants& constants,
+                 const cooling::testdata::ExpectedGroup (&groups)[cooling::GroupCount]) {
+  for (int group = 1; group <= cooling::GroupCount; ++group) {
     cooling::CoolingModel model;
     model.ResetToDefaults(constants);
     RecordingSink sink;
-    model.Recalculate(line.group, sink);
-    EXPECT_EQ(sink.calls, Expected(line, kCaptions[line.group])) << "group " << line.group;
+    model.Recalculate(group, sink);
+    EXPECT_EQ(sink.calls, Expected(groups[group - 1])) << "group " << group;
   }
 }
 
@@ -74,34 +70,10 @@ TEST(CoolingModelTest, StartsZeroedAndDefaultsLeaveResults) {
   EXPECT_EQ(model.GroupPercent, 9);
 }
 
-TEST(CoolingModelTest, WaterCircuitTable) {
-  const GroupLine lines[6] = {
-      {1, {"500", "12.5", "335.2", "0.00583090379008746", "9.77259475218659", "1.7667638483965"}},
-      {2, {"800", "20", "209.5", "0.00583090379008746", "6.10787172011662", "1.7667638483965"}},
-      {3, {"700", "17.5", "239.428571428571", "0.00583090379008746", "6.98042482299042",
-           "1.7667638483965"}},
-      {4, {"900", "22.5", "186.222222222222", "0.00583090379008746", "5.42921930677033",
-           "1.7667638483965"}},
-      {5, {"1000", "25", "167.6", "0.00583090379008746", "4.88629737609329",
-           "1.7667638483965"}},
-      {6, {"400", "10", "419", "0.00583090379008746", "12.2157434402332", "1.7667638483965"}},
-  };
-  ExpectTable(kWater, lines);
-}
+TEST(CoolingModelTest, WaterCircuitTable) { ExpectTable(kWater, cooling::testdata::kWaterGroups); }
 
 TEST(CoolingModelTest, SecondCircuitTable) {
-  const GroupLine lines[6] = {
-      {1, {"500", "2.5", "838", "0.00583090379008746", "24.4314868804665", "1.7667638483965"}},
-      {2, {"800", "4", "523.75", "0.00583090379008746", "15.2696793002915", "1.7667638483965"}},
-      {3, {"700", "3.5", "598.571428571429", "0.00583090379008746", "17.4510620574761",
-           "1.7667638483965"}},
-      {4, {"900", "4.5", "465.555555555556", "0.00583090379008746", "13.5730482669258",
-           "1.7667638483965"}},
-      {5, {"1000", "5", "419", "0.00583090379008746", "12.2157434402332", "1.7667638483965"}},
-      {6, {"400", "2", "1047.5", "0.00583090379008746", "30.5393586005831",
-           "1.7667638483965"}},
-  };
-  ExpectTable(kSecond, lines);
+  ExpectTable(kSecond, cooling::testdata::kSecondGroups);
 }
 
 TEST(CoolingModelTest, FieldsHoldUnscaledValues) {
