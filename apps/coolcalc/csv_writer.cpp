@@ -25,10 +25,13 @@ struct StringAppender {
 }  // namespace
 
 bool NeedsQuotes(std::string_view field, char delimiter) {
+  // Without early exits, so the compiler can test many bytes at once: the fields
+  // are short and almost never need quotes.
+  bool special = false;
   for (const char c : field) {
-    if (c == delimiter || c == '"' || c == '\n' || c == '\r') return true;
+    special |= (c == delimiter) | (c == '"') | (c == '\n') | (c == '\r');
   }
-  return false;
+  return special;
 }
 
 void AppendCsvField(OutputBuffer& out, std::string_view field, char delimiter) {
