@@ -8,7 +8,6 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
-#include <QTimer>
 #include <QWindow>
 #include <QtTest>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "platform/close_button.h"
 #include "platform/fault.h"
 #include "platform/form.h"
+#include "testing/modal_box.h"
 
 namespace {
 
@@ -109,21 +109,13 @@ class IdentityTest : public QObject {
   }
 
   void errorBoxHasIcon() {
-    bool seen = false;
-    std::function<void()> inspect = [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) {
-        QTimer::singleShot(10, inspect);  // not open yet
-        return;
-      }
-      seen = true;
-      CheckWindowIcon(*box, "error box");
-      box->accept();
-    };
-    QTimer::singleShot(0, inspect);
+    testing_support::ModalBoxWaiter box([](QMessageBox& open) {
+      CheckWindowIcon(open, "error box");
+      testing_support::Answer(open);
+    });
     platform::ShowErrorBox(QStringLiteral("identity_test"),
                            QStringLiteral("Floating point division by zero."));
-    QVERIFY(seen);
+    QVERIFY(box.Handled());
   }
 };
 
