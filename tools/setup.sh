@@ -3,7 +3,7 @@
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   xvfb xauth xdotool x11-utils imagemagick
   locales desktop-file-utils dpkg-dev file fonts-dejavu-core fonts-liberation
   man-db time
