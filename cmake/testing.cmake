@@ -1,5 +1,5 @@
-# Test registration helpers: one call per test executable.
-find_package(GTest REQUIRED)
+# Test registration helpers: one call per test executable. GoogleTest and Qt
+# Test are looked for at the top, only when BUILD_TESTING is on.
 
 # add_core_test(name SOURCES a.cpp ... LIBS lib ...)
 # A GoogleTest executable; registered as one CTest test.
