@@ -4,7 +4,7 @@
 # and copyright, and that lintian finds nothing to complain about in the
 # package: check_install.sh BUILD_DIR [LINTIAN]
 set -euo pipefail
-build="$1"
+build=$(cd "$1" && pwd)
 lintian="${2:-lintian}"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -57,7 +57,7 @@ echo "$(basename "$deb"): the same in /usr; depends on $depends"
 # warns when run as root, which says nothing about the package.
 report="$scratch/lintian.txt"
 status=0
-"$lintian" --fail-on error,warning --display-info --no-tag-display-limit "$deb" \
+"$lintian" --fail-on error,warning --display-info --tag-display-limit 0 "$deb" \
   >"$report" 2> >(grep -v 'running with root privileges' >&2) || status=$?
 cat "$report"
 if [ "$status" -ne 0 ]; then
