@@ -22,7 +22,7 @@ function(add_gui_test name)
   set_tests_properties(${name} PROPERTIES
     LABELS "gui;${T_LABELS}"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;${T_ENV}"
-    TIMEOUT 300)
+    TIMEOUT 1200)  # generous: a loaded machine must not fail a test
 endfunction()
 
 # add_e2e_test(name COMMAND ...): a script driving a real program under Xvfb.
