@@ -24,7 +24,7 @@ expect_files() {
   for size in "${icon_sizes[@]}"; do
     files+=("share/icons/hicolor/${size}x${size}/apps/cooling-calculator.png")
   done
-  for program in brinapp tarlapp quelapp; do
+  for program in brinapp tarlapp quelapp coolcalc; do
     files+=("bin/$program")
   done
   for file in "${files[@]}"; do

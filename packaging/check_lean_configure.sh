@@ -18,7 +18,7 @@ if ! cmake -S "$source" -B "$scratch" -G Ninja -DBUILD_TESTING=OFF \
 fi
 rm -f "$scratch.log"
 targets=$(cmake --build "$scratch" --target help)
-for program in brinapp tarlapp quelapp; do
+for program in brinapp tarlapp quelapp coolcalc; do
   grep -q "^$program:" <<<"$targets" || { echo "FAIL: no target $program" >&2; exit 1; }
 done
 if grep -q '^bench_' <<<"$targets"; then

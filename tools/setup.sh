@@ -11,7 +11,7 @@ RUN_PACKAGES=(
   xvfb xauth xdotool x11-utils imagemagick
 )
 TEST_PACKAGES=(
-  libgtest-dev locales
+  libgtest-dev locales man-db
   desktop-file-utils appstream lintian dpkg-dev file
   poppler-utils
   weston qt6-wayland
