@@ -1,8 +1,8 @@
 // FormatNumber beside snprintf("%.15Lg") on the same 1 M values: random values over
 // the whole long double range, values like those a calculator shows, and the
-// display products of the cooling model. ReadNumber on short texts and on 1 MiB /
-// 16 MiB texts beside a memchr scan of the same bytes and strtold of the canonical
-// text. The ratios are printed after the table, and the rows of ./bench's summary.
+// display products of the cooling model. ReadNumber on short texts and on 1, 16
+// and 64 MiB texts beside a memchr scan of the same bytes, and strtold of the
+// canonical text of 1 and 16 MiB. The ratios are printed after the table, and the rows of ./bench's summary.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -220,15 +220,20 @@ void BM_Strtold_Digits(benchmark::State& s) { StrtoldLong(s, false); }
 void BM_ReadNumber_Zeros(benchmark::State& s) { ReadLong(s, true); }
 void BM_Memchr_Zeros(benchmark::State& s) { MemchrLong(s, true); }
 void BM_Strtold_Zeros(benchmark::State& s) { StrtoldLong(s, true); }
+// Growth is judged from 16 to 64 MiB, where neither size fits in a cache; 1 MiB
+// may, so the step from 1 to 16 MiB shows the machine's memory as much as the code.
 #define LONG_TEXT_BENCHMARK(name)                                                       \
+  BENCHMARK(name)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond)->Repetitions( \
+      bench::kRepetitions)
+#define CANONICAL_TEXT_BENCHMARK(name)                                                  \
   BENCHMARK(name)->Arg(1)->Arg(16)->Unit(benchmark::kMicrosecond)->Repetitions( \
       bench::kRepetitions)
 LONG_TEXT_BENCHMARK(BM_ReadNumber_Digits);
 LONG_TEXT_BENCHMARK(BM_Memchr_Digits);
-LONG_TEXT_BENCHMARK(BM_Strtold_Digits);
+CANONICAL_TEXT_BENCHMARK(BM_Strtold_Digits);
 LONG_TEXT_BENCHMARK(BM_ReadNumber_Zeros);
 LONG_TEXT_BENCHMARK(BM_Memchr_Zeros);
-LONG_TEXT_BENCHMARK(BM_Strtold_Zeros);
+CANONICAL_TEXT_BENCHMARK(BM_Strtold_Zeros);
 
 class Ratios {
  public:
@@ -281,18 +286,18 @@ void ReadRows(const bench::MedianReporter& reporter, const Ratios& ratios) {
     const std::string read = std::string("BM_ReadNumber_") + kind;
     const std::string memchr = std::string("BM_Memchr_") + kind;
     const std::string strtold = std::string("BM_Strtold_") + kind;
-    if (!reporter.Has(read + "/16") || !reporter.Has(read + "/1")) continue;
-    const double growth = ratios.Of(read + "/16", read + "/1");
-    const double memchr_growth = ratios.Of(memchr + "/16", memchr + "/1");
-    // 1 MiB stays in the cache and 16 MiB does not: memchr itself grows more than 16x.
+    if (!reporter.Has(read + "/64") || !reporter.Has(read + "/16")) continue;
+    // Four times the text should take four times as long.
+    const double growth = ratios.Of(read + "/64", read + "/16");
+    const double memchr_growth = ratios.Of(memchr + "/64", memchr + "/16");
     bench::SummaryRow(
-        bench::Format("ReadNumber 16 MiB / 1 MiB time, %s text",
+        bench::Format("ReadNumber 64 MiB / 16 MiB time, %s text",
                       std::strcmp(kind, "Digits") == 0 ? "digits" : "zeros"),
-        bench::Duration(reporter.Seconds(read + "/16")) + " / " +
-            bench::Duration(reporter.Seconds(read + "/1")),
-        bench::Format("memchr %.1fx", memchr_growth), bench::Format("%.2fx", growth), "<= 20x",
-        bench::Verdict(growth <= 20,
-                       memchr_growth > 20
+        bench::Duration(reporter.Seconds(read + "/64")) + " / " +
+            bench::Duration(reporter.Seconds(read + "/16")),
+        bench::Format("memchr %.1fx", memchr_growth), bench::Format("%.2fx", growth), "<= 5x",
+        bench::Verdict(growth <= 5,
+                       memchr_growth > 5
                            ? bench::Format("memory-bound: memchr of the same bytes grows %.1fx",
                                            memchr_growth)
                            : std::string("ReadNumber grows faster than the text")));
@@ -336,6 +341,8 @@ int main(int argc, char** argv) {
     std::printf("%s text:\n", kind);
     ratios.Print("  ReadNumber 16 MiB / 1 MiB", read + "/16", read + "/1");
     ratios.Print("  memchr 16 MiB / 1 MiB", memchr + "/16", memchr + "/1");
+    ratios.Print("  ReadNumber 64 MiB / 16 MiB", read + "/64", read + "/16");
+    ratios.Print("  memchr 64 MiB / 16 MiB", memchr + "/64", memchr + "/16");
     ratios.Print("  ReadNumber / memchr, 16 MiB", read + "/16", memchr + "/16");
     ratios.Print("  strtold of the canonical text / ReadNumber, 16 MiB",
                  std::string("BM_Strtold_") + kind + "/16", read + "/16");

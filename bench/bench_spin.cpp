@@ -52,10 +52,6 @@ void Settle() {
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-double Percentile(std::vector<double> values, double q) {
-  std::sort(values.begin(), values.end());
-  return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5)];
-}
 
 }  // namespace
 
@@ -111,11 +107,11 @@ int main(int argc, char** argv) {
   }
 
   const double median = bench::Median(whole);
-  const double p90 = Percentile(whole, 0.9);
+  const double p90 = bench::Quantile(whole, 0.9);
   std::printf("Spin step, %d steps (offscreen platform)\n", steps);
   std::printf("  click to painted:      median %s, 90th percentile %s, worst %s\n",
               bench::Duration(median).c_str(), bench::Duration(p90).c_str(),
-              bench::Duration(Percentile(whole, 1)).c_str());
+              bench::Duration(bench::Quantile(whole, 1)).c_str());
   std::printf("  click and recalculate: median %s (before any painting)\n",
               bench::Duration(bench::Median(before_paint)).c_str());
   bench::SummaryRow("one spin step: up arrow, recalculation, repaint",

@@ -172,12 +172,6 @@ const Phase kPhases[] = {
     {"  CPU time of the whole child (rusage)", [](const Start& s) { return s.cpu_us; }},
 };
 
-double Quantile(std::vector<double> values, double q) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5)];
-}
-
 std::string DefaultProbe(const char* argv0) {
   std::string self = argv0;
   const std::size_t slash = self.rfind('/');
@@ -251,8 +245,8 @@ int main(int argc, char** argv) {
     paired.push_back(a / b);
   }
   std::printf("%-40s %5.0f-%-5.0f us %5.0f-%-5.0f us\n", "  quartiles of main() to first paint",
-              Quantile(totals_subject, 0.25), Quantile(totals_subject, 0.75),
-              Quantile(totals_peer, 0.25), Quantile(totals_peer, 0.75));
+              bench::Quantile(totals_subject, 0.25), bench::Quantile(totals_subject, 0.75),
+              bench::Quantile(totals_peer, 0.25), bench::Quantile(totals_peer, 0.75));
   std::printf("%-40s %38.2f\n", "  median of the paired ratios", bench::Median(paired));
   const auto hwm = [](const Start& s) { return Field(s, "hwm_kib"); };
   const auto maxrss = [](const Start& s) { return s.maxrss_kib; };
@@ -291,8 +285,8 @@ int main(int argc, char** argv) {
   }
   bench::SummaryRow(bench::Format("brinapp start to first paint with results (%d runs)", runs),
                     bench::Duration(total_subject * 1e-6), bench::Duration(total_peer * 1e-6),
-                    bench::Format("%.2fx", ratio), "<= 1.10x",
-                    bench::Verdict(ratio <= 1.10,
+                    bench::Format("%.2fx", ratio), "<= 1.05x",
+                    bench::Verdict(ratio <= 1.05,
                                    bench::Format("%s +%.1f ms (bench/README.md: start-up costs)",
                                                  worst->name, worst_extra / 1000)));
   const double cpu_subject = subject.MedianOf(kPhases[kTotalCpu].pick);

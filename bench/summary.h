@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -40,12 +41,20 @@ inline std::string Duration(double seconds) {
   return Format("%.2f s", seconds);
 }
 
-inline double Median(std::vector<double> values) {
+// The q-quantile (0 <= q <= 1) of the values, interpolated between the two
+// nearest ranks, so q = 0.5 is the median (the mean of the middle two of an
+// even count), 0 the least and 1 the greatest. 0 for no values.
+inline double Quantile(std::vector<double> values, double q) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  const double position = std::clamp(q, 0.0, 1.0) * static_cast<double>(values.size() - 1);
+  const std::size_t below = static_cast<std::size_t>(position);
+  if (below + 1 >= values.size()) return values.back();
+  const double fraction = position - static_cast<double>(below);
+  return values[below] + fraction * (values[below + 1] - values[below]);
 }
+
+inline double Median(std::vector<double> values) { return Quantile(std::move(values), 0.5); }
 
 inline std::string Verdict(bool met, const std::string& why_not) {
   return met ? "met" : "NOT met: " + why_not;
