@@ -51,9 +51,9 @@ class BrinExtrasTest : public QObject {
     QTest::addColumn<QString>("copied");
     QTest::newRow("one value") << 2 << 1 << 2 << 1 << "335.2";
     QTest::newRow("values") << 1 << 1 << 3 << 1 << "12.5\n335.2\n0.00583090379008746";
-    QTest::newRow("with captions") << 4 << 0 << 5 << 1
-                                   << "Коэффициент kn=\t9.77259475218659\n"
-                                      "Коэффициент kx=\t1.7667638483965";
+    // Captions are never selected: a range reaching into them keeps its values.
+    QTest::newRow("into the captions") << 4 << 0 << 5 << 1
+                                       << "9.77259475218659\n1.7667638483965";
   }
   void copyPutsTheSelectedRangeAsTabSeparatedRows() {
     QFETCH(int, top);
