@@ -40,6 +40,24 @@ QString DescribeCurrentException() {
   }
 }
 
+// The error box, centred on its window by the frames the window system really
+// draws: without a window manager there are none, where the toolkit's own
+// placement assumes a title bar and lands the box too high.
+class FaultBox : public QMessageBox {
+ public:
+  FaultBox(const QString& title, QWidget* owner)
+      : QMessageBox(QMessageBox::Critical, title, QString(), QMessageBox::Ok, owner) {}
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);  // takes its final size here
+    if (QWidget* owner = parentWidget()) {
+      const QPoint offset = owner->window()->frameGeometry().center() - frameGeometry().center();
+      move(pos() + offset);
+    }
+  }
+};
+
 }  // namespace
 
 QString FaultMessage(const QString& what) {
@@ -87,7 +105,7 @@ void ShowErrorBox(const QString& title, const QString& message, QWidget* owner) 
 
   // Parented, the box is transient for the window and centred on it; it keeps
   // the look of a standalone box, not the window's design font and colours.
-  QMessageBox box(QMessageBox::Critical, title, QString(), QMessageBox::Ok, owner);
+  FaultBox box(title, owner);
   box.setFont(QApplication::font());
   box.setPalette(QApplication::palette());
   box.setObjectName("FaultBox");
