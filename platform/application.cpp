@@ -2,8 +2,12 @@
 
 #include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 #include <QWidget>
 
 namespace platform {
@@ -32,6 +36,33 @@ class LocaleWatcher : public QObject {
   }
 };
 
+// Qt's own texts (context menus, standard buttons) in Russian, the language of
+// the whole interface, whatever the system locale says. The base module's
+// catalogue covers every text the widgets show; the combined "qt" catalogue is
+// the fallback where only that is installed.
+void LoadQtTranslations(QCoreApplication& app) {
+  const QString path = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  for (const char* catalogue : {"qtbase_ru", "qt_ru"}) {
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QLatin1String(catalogue), path)) {
+      QCoreApplication::installTranslator(translator);
+      return;
+    }
+    delete translator;
+  }
+}
+
+// The programs' icon, every size of it, for every window (the error box too).
+// Each size is read only when a window system asks for it.
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    icon.addFile(QStringLiteral(":/icons/%1x%1/apps/cooling-calculator.png").arg(size),
+                 QSize(size, size));
+  }
+  return icon;
+}
+
 }  // namespace
 
 QString TitleFromExecutable(const QString& path) {
@@ -54,7 +85,18 @@ void SetSeparatorListener(SeparatorListener listener) {
 
 
 void InitialiseApplication(QApplication& app) {
-  g_title = TitleFromExecutable(QCoreApplication::applicationFilePath());
+  const QString executable = QCoreApplication::applicationFilePath();
+  g_title = TitleFromExecutable(executable);
+  // The program's name (as installed: "brinapp") names its desktop entry, so
+  // window systems match the window to the entry and its icon. No display name
+  // is set: the title bar shows the window's caption and nothing else.
+  const QString program = QFileInfo(executable).fileName();
+  QCoreApplication::setApplicationName(program);
+  QCoreApplication::setApplicationVersion(QStringLiteral(CALC_VERSION));
+  QCoreApplication::setOrganizationName(QStringLiteral("cooling-calculators"));
+  QGuiApplication::setDesktopFileName(program);
+  QApplication::setWindowIcon(ProgramIcon());
+  LoadQtTranslations(app);
   auto* watcher = new LocaleWatcher(&app);
   app.installEventFilter(watcher);
 }

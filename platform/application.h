@@ -47,7 +47,8 @@ class Application {
 };
 
 // The set-up Application does on a QApplication created elsewhere (tests):
-// title, decimal separator, locale watching.
+// title, locale watching, the program's name, version, organisation and desktop
+// file name, the window icon of every window, and Qt's own texts in Russian.
 void InitialiseApplication(QApplication& app);
 
 }  // namespace platform

@@ -1,47 +1,136 @@
 # Helpers for running a calculator in a virtual X display: start the display,
-# find windows, click at window coordinates, photograph a window.
-# Source it; every function returns non-zero on failure.
+# start a program in it, find windows, click at window coordinates, photograph
+# a window. Source it; every function returns non-zero on failure and says why
+# on stderr.
 
 XVFB_PID=""
+XVFB_LOG=""
+PROGRAM_PID=""
+PROGRAM_LOG=""
+PROGRAM_WINDOW=""
 
-# Starts Xvfb on a free display and exports DISPLAY. The display number is
-# picked at random far from the low numbers other servers take first, so a
-# server that another run is shutting down never shares its socket name.
+# Starts Xvfb and exports DISPLAY. The server picks a free display number
+# itself and writes it to a pipe once it accepts clients (-displayfd), so no
+# other client has to probe for it and no two runs can share a display: a probe
+# by another client could succeed against another run's server on the same
+# number, which then went away under our program. A server that fails to start
+# is tried again; its own messages are shown when it fails for good.
 start_xvfb() {
-  local attempt number i
-  for attempt in 1 2 3 4 5; do
-    number=$((200 + RANDOM % 700))
-    [ -e "/tmp/.X$number-lock" ] && continue
-    Xvfb ":$number" -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp >/dev/null 2>&1 &
+  local attempt number fifo
+  XVFB_LOG=$(mktemp "${TMPDIR:-/tmp}/xvfb-log.XXXXXX")
+  for attempt in 1 2 3; do
+    fifo=$(mktemp -u "${TMPDIR:-/tmp}/xvfb-display.XXXXXX")
+    mkfifo "$fifo" || return 1
+    Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp \
+      3>"$fifo" >"$XVFB_LOG" 2>&1 &
     XVFB_PID=$!
-    export DISPLAY=":$number"
-    for i in $(seq 1 100); do
-      if ! kill -0 "$XVFB_PID" 2>/dev/null; then
-        break  # lost the race for that number: try another
-      fi
-      if xdpyinfo >/dev/null 2>&1; then
-        return 0
-      fi
-      sleep 0.1
-    done
+    number=""
+    # The server closes the pipe when it writes the number or when it dies,
+    # so this read never waits on a server that is gone.
+    read -r -t 30 number <"$fifo" || true
+    rm -f "$fifo"
+    if [ -n "$number" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
+      export DISPLAY=":$number"
+      return 0
+    fi
     kill "$XVFB_PID" 2>/dev/null
     wait "$XVFB_PID" 2>/dev/null
     XVFB_PID=""
+    echo "Xvfb did not start (attempt $attempt):" >&2
+    sed 's/^/  Xvfb: /' "$XVFB_LOG" >&2
   done
-  echo "Xvfb did not start" >&2
   return 1
 }
 
 stop_xvfb() {
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-  wait "$XVFB_PID" 2>/dev/null
+  if [ -n "$PROGRAM_PID" ]; then
+    kill "$PROGRAM_PID" 2>/dev/null
+    wait "$PROGRAM_PID" 2>/dev/null
+    PROGRAM_PID=""
+  fi
+  if [ -n "$XVFB_PID" ]; then
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+  fi
   XVFB_PID=""
+  [ -n "$XVFB_LOG" ] && rm -f "$XVFB_LOG"
+  [ -n "$PROGRAM_LOG" ] && rm -f "$PROGRAM_LOG"
+  XVFB_LOG=""
+  PROGRAM_LOG=""
+  return 0
 }
 
-# wait_window NAME [SECONDS]: prints the id of the first visible window whose
-# name is exactly NAME.
+# show_program_log: the program's error output so far, on stderr (Qt's note
+# about a missing XDG_RUNTIME_DIR left out).
+show_program_log() {
+  [ -s "$PROGRAM_LOG" ] || return 0
+  grep -v "XDG_RUNTIME_DIR" "$PROGRAM_LOG" | sed 's/^/  program: /' >&2 || true
+}
+
+# start_program BINARY TITLE [SECONDS]: starts BINARY in the display with its
+# error output kept in $PROGRAM_LOG and waits for its window titled TITLE; sets
+# PROGRAM_PID and PROGRAM_WINDOW (the window's id). Call it directly, not in
+# $(...), so that the variables reach the caller. A program the display refused ("could not connect to
+# display") is started once more, with the reason printed; any other failure
+# to show the window prints the program's own error output.
+start_program() {
+  local binary="$1" title="$2" seconds="${3:-60}" attempt id
+  [ -n "$PROGRAM_LOG" ] || PROGRAM_LOG=$(mktemp "${TMPDIR:-/tmp}/program-log.XXXXXX")
+  for attempt in 1 2; do
+    "$binary" 2>"$PROGRAM_LOG" &
+    PROGRAM_PID=$!
+    if id=$(wait_window "$title" "$seconds" "$PROGRAM_PID" 2>/dev/null); then
+      PROGRAM_WINDOW="$id"
+      return 0
+    fi
+    if kill -0 "$PROGRAM_PID" 2>/dev/null; then
+      echo "no window named '$title' within $seconds s; the program's error output:" >&2
+      show_program_log
+      return 1
+    fi
+    local status=0
+    wait "$PROGRAM_PID" 2>/dev/null || status=$?
+    PROGRAM_PID=""
+    if [ "$attempt" -eq 1 ] && grep -q "could not connect to display" "$PROGRAM_LOG"; then
+      echo "the display refused the program, starting it once more:" >&2
+      show_program_log
+      continue
+    fi
+    echo "the program ended (status $status) before its window '$title' appeared:" >&2
+    show_program_log
+    if ! kill -0 "$XVFB_PID" 2>/dev/null; then
+      echo "  (the display $DISPLAY has gone)" >&2
+      sed 's/^/  Xvfb: /' "$XVFB_LOG" >&2
+    fi
+    return 1
+  done
+}
+
+# wait_program [SECONDS]: waits for the program to end and returns its exit
+# status; one that does not end in time is killed, its error output shown.
+wait_program() {
+  local seconds="${1:-30}" i status=0
+  for i in $(seq 1 $((seconds * 10))); do
+    kill -0 "$PROGRAM_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$PROGRAM_PID" 2>/dev/null; then
+    echo "the program did not end within $seconds s; its error output:" >&2
+    show_program_log
+    kill "$PROGRAM_PID" 2>/dev/null
+    wait "$PROGRAM_PID" 2>/dev/null
+    PROGRAM_PID=""
+    return 124
+  fi
+  wait "$PROGRAM_PID" || status=$?
+  PROGRAM_PID=""
+  return "$status"
+}
+
+# wait_window NAME [SECONDS [PID]]: prints the id of the first visible window
+# whose name is exactly NAME; gives up early when process PID has ended.
 wait_window() {
-  local name="$1" seconds="${2:-60}" id i
+  local name="$1" seconds="${2:-60}" pid="${3:-}" id i
   for i in $(seq 1 $((seconds * 10))); do
     for id in $(xdotool search --onlyvisible --name "" 2>/dev/null); do
       if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$name" ]; then
@@ -49,6 +138,9 @@ wait_window() {
         return 0
       fi
     done
+    if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then
+      break
+    fi
     sleep 0.1
   done
   echo "no window named '$name'" >&2
