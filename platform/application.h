@@ -1,6 +1,8 @@
 // The application object: creates the QApplication, derives the application
-// title from the executable's name, keeps the number module's decimal separator
-// in step with the locale, and runs the event loop until the main window closes.
+// title from the executable's name, watches the locale and tells the separator
+// listener (if one is installed) the decimal separator, and runs the event loop
+// until the main window closes. It knows nothing of the number module: the
+// calculators' start-up installs the listener that feeds it.
 //
 // Title: the file name without its directory, cut at the first ".", every
 // character after the first in lower case: "/opt/BRINAPP.EXE" -> "Brinapp",

@@ -1,13 +1,16 @@
 #include "platform/fault.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <new>
 #include <stdexcept>
 
 #include "platform/application.h"
 #include "platform/message_view.h"
+#include "platform/window_title.h"
 
 namespace platform {
 namespace {
@@ -18,6 +21,7 @@ FaultReporter& Reporter() {
 }
 
 unsigned g_fault_count = 0;
+QPointer<QWidget> g_faulting_window;
 
 // Longer messages (a pasted number of thousands of digits) are not given to the
 // box's label, which neither wraps an unbroken text nor copes with megabytes of
@@ -36,6 +40,24 @@ QString DescribeCurrentException() {
   }
 }
 
+// The error box, centred on its window by the frames the window system really
+// draws: without a window manager there are none, where the toolkit's own
+// placement assumes a title bar and lands the box too high.
+class FaultBox : public QMessageBox {
+ public:
+  FaultBox(const QString& title, QWidget* owner)
+      : QMessageBox(QMessageBox::Critical, title, QString(), QMessageBox::Ok, owner) {}
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);  // takes its final size here
+    if (QWidget* owner = parentWidget()) {
+      const QPoint offset = owner->window()->frameGeometry().center() - frameGeometry().center();
+      move(pos() + offset);
+    }
+  }
+};
+
 }  // namespace
 
 QString FaultMessage(const QString& what) {
@@ -51,8 +73,14 @@ FaultReporter SetFaultReporter(FaultReporter reporter) {
 
 unsigned FaultCount() noexcept { return g_fault_count; }
 
-void ReportCurrentException() noexcept {
+QWidget* FaultingWindow() noexcept { return g_faulting_window.data(); }
+
+void ReportCurrentException(QWidget* raiser) noexcept {
   ++g_fault_count;
+  // A box raised while another is open (a fault in a nested report) keeps the
+  // outer report's window.
+  const QPointer<QWidget> outer = g_faulting_window;
+  if (raiser) g_faulting_window = raiser->window();
   try {
     const QString message = FaultMessage(DescribeCurrentException());
     const QString title = Application::Title();
@@ -64,11 +92,24 @@ void ReportCurrentException() noexcept {
   } catch (...) {
     // Nothing may leave the boundary; a failure to show the box itself is dropped.
   }
+  g_faulting_window = outer;
 }
 
-void ShowErrorBox(const QString& title, const QString& message) {
-  QMessageBox box(QMessageBox::Critical, title, QString(), QMessageBox::Ok);
+void ShowErrorBox(const QString& title, const QString& message, QWidget* owner) {
+  if (!owner) owner = FaultingWindow();
+  if (!owner) owner = QApplication::activeWindow();
+  if (owner) owner = owner->window();
+  const QPointer<QWidget> window = owner;
+  // Where the focus was: the window's focus widget is kept while it is inactive.
+  const QPointer<QWidget> focus = owner ? owner->focusWidget() : nullptr;
+
+  // Parented, the box is transient for the window and centred on it; it keeps
+  // the look of a standalone box, not the window's design font and colours.
+  FaultBox box(title, owner);
+  box.setFont(QApplication::font());
+  box.setPalette(QApplication::palette());
   box.setObjectName("FaultBox");
+  KeepEmptyTitle(box);
   box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   if (message.size() <= kLabelLimit) {
     box.setText(message);
@@ -88,6 +129,14 @@ void ShowErrorBox(const QString& title, const QString& message) {
     box.setText(message.left(kLabelLimit));
   }
   box.exec();
+
+  // Without a window manager nothing gives the window the focus back.
+  if (window && window->isVisible()) {
+    window->activateWindow();
+    if (focus && focus->window() == window && focus->isVisible() && focus->isEnabled()) {
+      focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+  }
 }
 
 }  // namespace platform

@@ -62,20 +62,33 @@ void Form::FitFrame() {
   move(outer_.topLeft());
 }
 
+void Form::BecomeActiveForm() {
+  if (g_active_form == this) return;
+  g_active_form = this;
+  emit activated();
+}
+
 bool Form::event(QEvent* event) {
   const bool result = QWidget::event(event);
   switch (event->type()) {
     case QEvent::Show:
+      // A window system may never activate a new window (a compositor that gives
+      // it no focus, a refused activation request). The first activation's work
+      // is then done when the window is first shown, before its first paint; the
+      // activation that may follow finds the form already active.
+      if (isWindow() && !shown_) {
+        shown_ = true;
+        BecomeActiveForm();
+      }
+      FitFrame();
+      break;
     case QEvent::Move:
     case QEvent::WinIdChange:
       // The frame's size is known only once a window manager has framed the window.
       FitFrame();
       break;
     case QEvent::WindowActivate:
-      if (g_active_form != this) {
-        g_active_form = this;
-        emit activated();
-      }
+      BecomeActiveForm();
       break;
     default:
       break;

@@ -6,6 +6,11 @@
 // the window but not another form, so activated() fires once in a program with
 // one window: the typed inputs are never reset.
 //
+// The first time the window is shown it becomes the active form at once, before
+// its first paint, whether or not the window system ever activates it (some
+// compositors give a new window no focus); the activation that follows, if any,
+// fires nothing more.
+//
 // Outer geometry: SetOuterGeometry places the frame's top-left corner and makes
 // the frame (where a window manager draws one) the given size; the client area
 // is what remains.
@@ -34,10 +39,12 @@ class Form : public QWidget {
 
  private:
   void FitFrame();
+  void BecomeActiveForm();
 
   QRect outer_;
   QMargins applied_frame_;
   bool geometry_set_ = false;
+  bool shown_ = false;
 };
 
 }  // namespace platform

@@ -16,10 +16,14 @@ LabeledEdit::LabeledEdit(QWidget* parent) : QLineEdit(parent) {
           [this](const QString& name) { label_->setObjectName(name + "Label"); });
 }
 
-QString LabeledEdit::labelText() const { return label_->text(); }
+// The label is a sibling, so the parent would delete it only at its own end, and
+// a label made for an edit without a parent would have no owner at all.
+LabeledEdit::~LabeledEdit() { delete label_.data(); }
+
+QString LabeledEdit::labelText() const { return label_ ? label_->text() : QString(); }
 
 void LabeledEdit::setLabelText(const QString& text) {
-  label_->setText(text);
+  if (label_) label_->setText(text);
   setAccessibleName(text);  // a screen reader announces the edit by its caption
   PlaceLabel();
 }
@@ -30,6 +34,7 @@ void LabeledEdit::setLabelSize(const QSize& size) {
 }
 
 void LabeledEdit::PlaceLabel() {
+  if (!label_) return;
   const QSize hint = label_->sizeHint();
   const QSize size = label_size_.isValid() ? label_size_.expandedTo(hint) : hint;
   label_->setGeometry(x(), y() - kLabelSpacing - size.height(), size.width(), size.height());
@@ -42,10 +47,10 @@ void LabeledEdit::moveEvent(QMoveEvent* event) {
 
 void LabeledEdit::changeEvent(QEvent* event) {
   QLineEdit::changeEvent(event);
-  if (event->type() == QEvent::ParentChange) {
+  if (event->type() == QEvent::ParentChange && label_) {
     label_->setParent(parentWidget());
     PlaceLabel();
-    label_->show();
+    if (parentWidget()) label_->show();  // never a window of its own
   } else if (event->type() == QEvent::FontChange) {
     PlaceLabel();
   }

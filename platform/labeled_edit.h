@@ -1,14 +1,18 @@
 // LabeledEdit: a one-line edit with its caption label 3 px above it, aligned with
-// its left edge. The label moves with the edit. The edit takes text of any length.
+// its left edge. The label moves with the edit and is owned by it: it lives in the
+// edit's parent (it sits outside the edit's own rectangle) and is deleted with the
+// edit. The edit takes text of any length.
 //
 // The label keeps the size it is given (LabelSize) and grows where its text needs
 // more room, so a caption is never cut off by a wider font.
 #pragma once
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSize>
 
-class QLabel;
+
 
 namespace platform {
 
@@ -21,13 +25,14 @@ class LabeledEdit : public QLineEdit {
   static constexpr int kLabelSpacing = 3;
 
   explicit LabeledEdit(QWidget* parent = nullptr);
+  ~LabeledEdit() override;
 
   QString labelText() const;
   void setLabelText(const QString& text);
   QSize labelSize() const { return label_size_; }
   void setLabelSize(const QSize& size);
 
-  QLabel* label() const { return label_; }
+  QLabel* label() const { return label_.data(); }
 
  protected:
   void moveEvent(QMoveEvent* event) override;
@@ -37,7 +42,7 @@ class LabeledEdit : public QLineEdit {
  private:
   void PlaceLabel();
 
-  QLabel* label_ = nullptr;
+  QPointer<QLabel> label_;
   QSize label_size_;
 };
 

@@ -6,6 +6,9 @@
 // * The arrows and the Up and Down keys step by 1 and clamp to minValue..maxValue,
 //   without wrapping. The text is rewritten only when it changes, so a step at a
 //   bound does nothing.
+// * minValue == maxValue means no bounds at all, as spin controls of this kind
+//   have always done: setValue(1000) then shows "1000", steps go on past the
+//   value, and leaving rewrites nothing (steps stop only at the int range).
 // * Typed characters are limited to digits, "+", "-", the decimal separator and
 //   editing keys; anything else (Enter included) is refused with a beep.
 // * When the focus moves to another control with a value outside the bounds, the
@@ -43,7 +46,8 @@ class SpinEdit : public QWidget {
   void setMaxValue(int value) { max_ = value; }
 
   int value() const;
-  // Writes the clamped value as text (only when the text differs).
+  // Writes the value, clamped unless the bounds are equal, as text (only when the
+  // text differs).
   void setValue(int value);
 
   QString text() const { return edit_->text(); }

@@ -1,12 +1,15 @@
 #include "platform/string_grid.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
+#include <algorithm>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -56,6 +59,47 @@ class FixedCellDelegate : public QStyledItemDelegate {
   StringGrid* grid_;
 };
 
+// Keeps the current cell and the selection among the grid's value cells, however
+// they are asked for: by mouse, keyboard, select-all or a call.
+class ValueCellSelection : public QItemSelectionModel {
+ public:
+  ValueCellSelection(QAbstractItemModel* model, StringGrid* grid)
+      : QItemSelectionModel(model, grid), grid_(grid) {}
+
+  void setCurrentIndex(const QModelIndex& index, SelectionFlags command) override {
+    QItemSelectionModel::setCurrentIndex(grid_->NearestValueCell(index), command);
+  }
+
+  void select(const QModelIndex& index, SelectionFlags command) override {
+    select(QItemSelection(index, index), command);
+  }
+
+  void select(const QItemSelection& selection, SelectionFlags command) override {
+    const QAbstractItemModel* cells = model();
+    const int top = grid_->fixedRows(), left = grid_->fixedCols();
+    const int bottom = cells->rowCount() - 1, right = cells->columnCount() - 1;
+    QItemSelection kept;
+    for (const QItemSelectionRange& range : selection) {
+      if (!range.isValid()) continue;
+      // Whole rows or columns are widened first, then cut to the value cells.
+      int from_row = range.top(), to_row = range.bottom();
+      int from_column = range.left(), to_column = range.right();
+      if (command & Rows) from_column = 0, to_column = right;
+      if (command & Columns) from_row = 0, to_row = bottom;
+      from_row = std::max(from_row, top);
+      from_column = std::max(from_column, left);
+      to_row = std::min(to_row, bottom);
+      to_column = std::min(to_column, right);
+      if (from_row > to_row || from_column > to_column) continue;
+      kept.select(cells->index(from_row, from_column), cells->index(to_row, to_column));
+    }
+    QItemSelectionModel::select(kept, command & ~(Rows | Columns));
+  }
+
+ private:
+  StringGrid* grid_;
+};
+
 }  // namespace
 
 StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent) {
@@ -73,6 +117,13 @@ StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent) {
   setWordWrap(false);
   setTabKeyNavigation(false);  // Tab moves on to the next control
   setItemDelegate(new FixedCellDelegate(this));
+  QItemSelectionModel* plain = selectionModel();
+  setSelectionModel(new ValueCellSelection(model(), this));
+  delete plain;
+  // However rows or columns come (the layout code calls the table's own
+  // setRowCount), every new cell gets its item and flags.
+  connect(model(), &QAbstractItemModel::rowsInserted, this, &StringGrid::RefreshCells);
+  connect(model(), &QAbstractItemModel::columnsInserted, this, &StringGrid::RefreshCells);
 
   auto* copy = new QAction(QStringLiteral("Копировать"), this);
   copy->setObjectName("CopyAction");
@@ -87,15 +138,9 @@ StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent) {
   setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
-void StringGrid::setColCount(int count) {
-  setColumnCount(count);
-  RefreshCells();
-}
+void StringGrid::setColCount(int count) { setColumnCount(count); }
 
-void StringGrid::setGridRowCount(int count) {
-  setRowCount(count);
-  RefreshCells();
-}
+void StringGrid::setGridRowCount(int count) { setRowCount(count); }
 
 void StringGrid::setFixedCols(int count) {
   fixed_cols_ = count;
@@ -105,6 +150,42 @@ void StringGrid::setFixedCols(int count) {
 void StringGrid::setFixedRows(int count) {
   fixed_rows_ = count;
   RefreshCells();
+}
+
+QModelIndex StringGrid::NearestValueCell(const QModelIndex& index) const {
+  if (!index.isValid() || rowCount() <= fixed_rows_ || columnCount() <= fixed_cols_) {
+    return QModelIndex();
+  }
+  return model()->index(std::clamp(index.row(), fixed_rows_, rowCount() - 1),
+                        std::clamp(index.column(), fixed_cols_, columnCount() - 1));
+}
+
+QModelIndex StringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  return NearestValueCell(QTableWidget::moveCursor(action, modifiers));
+}
+
+void StringGrid::mousePressEvent(QMouseEvent* event) {
+  const QModelIndex at = indexAt(event->position().toPoint());
+  press_on_fixed_ = at.isValid() && IsFixed(at.column(), at.row());
+  if (!press_on_fixed_) return QTableWidget::mousePressEvent(event);
+  setFocus(Qt::MouseFocusReason);
+  event->accept();
+}
+
+void StringGrid::mouseMoveEvent(QMouseEvent* event) {
+  if (press_on_fixed_ && (event->buttons() & Qt::LeftButton)) return event->accept();
+  QTableWidget::mouseMoveEvent(event);
+}
+
+void StringGrid::mouseReleaseEvent(QMouseEvent* event) {
+  if (std::exchange(press_on_fixed_, false)) return event->accept();
+  QTableWidget::mouseReleaseEvent(event);
+}
+
+void StringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+  const QModelIndex at = indexAt(event->position().toPoint());
+  if (at.isValid() && IsFixed(at.column(), at.row())) return event->accept();
+  QTableWidget::mouseDoubleClickEvent(event);
 }
 
 int StringGrid::defaultColWidth() const { return horizontalHeader()->defaultSectionSize(); }
@@ -132,8 +213,7 @@ void StringGrid::RefreshCells() {
         setItem(row, column, cell);
       }
       Qt::ItemFlags flags = Qt::ItemIsEnabled;
-      if (row >= fixed_rows_) flags |= Qt::ItemIsSelectable;  // captions can be copied
-      if (!IsFixed(column, row)) flags |= Qt::ItemIsEditable;
+      if (!IsFixed(column, row)) flags |= Qt::ItemIsSelectable | Qt::ItemIsEditable;
       cell->setFlags(flags);
     }
   }

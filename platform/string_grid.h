@@ -1,11 +1,17 @@
 // StringGrid: a table of text cells whose first rows and columns are fixed and
 // drawn as headers. Cells are addressed column first, as in Cells(column, row).
-// Fixed cells are never edited; the others can be edited in place. A range of
-// cells can be selected, the caption cells of the fixed columns included.
+// Every cell exists and can be set whatever the order in which the counts are
+// given, and after any later change of the number of rows or columns.
 //
-// Copying: Ctrl+C and the context menu's "Копировать" put the selected range on
-// the clipboard as tab-separated rows; "Копировать всё" copies every row below
-// the fixed rows up to the last non-empty one. Copying never changes a cell.
+// Fixed cells are never current, selected or edited: the current cell and the
+// selection stay among the value cells (a click on a caption changes nothing;
+// Left, Up, Home and the like stop at the first value cell). Value cells can be
+// edited in place, and a range of them selected.
+//
+// Copying: Ctrl+C and the context menu's "Копировать" put the selected value
+// cells on the clipboard as tab-separated rows; "Копировать всё" copies every row
+// below the fixed rows, captions included, up to the last non-empty one. Copying
+// never changes a cell.
 // Accessibility: a cell's description is its row's caption (the fixed column).
 #pragma once
 
@@ -38,6 +44,8 @@ class StringGrid : public QTableWidget {
   void setDefaultRowHeight(int height);
 
   bool IsFixed(int column, int row) const { return column < fixed_cols_ || row < fixed_rows_; }
+  // The value cell nearest to (column, row); invalid when the grid has none.
+  QModelIndex NearestValueCell(const QModelIndex& index) const;
   QString Cell(int column, int row) const;
   void SetCell(int column, int row, const QString& text);
 
@@ -48,12 +56,20 @@ class StringGrid : public QTableWidget {
   void CopySelection() const;
   void CopyAll() const;
 
+ protected:
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
  private:
   void RefreshCells();
   QString RangeText(int top, int left, int bottom, int right) const;
 
   int fixed_cols_ = 1;
   int fixed_rows_ = 1;
+  bool press_on_fixed_ = false;  // a press on a caption: the gesture is ignored
 };
 
 }  // namespace platform

@@ -45,7 +45,7 @@ int CalculatorForm::SelectedGroup() const {
 void CalculatorForm::Recalculate() { Model.Recalculate(SelectedGroup(), sink_); }
 
 void CalculatorForm::FormActivate() {
-  platform::Guard([this] {
+  platform::Guard(this, [this] {
     Model.ResetToDefaults(constants_);
     LabeledEdit1->setText(QString::fromStdString(numeric::FormatNumber(Model.PowerActual)));
     LabeledEdit2->setText(QString::fromStdString(numeric::FormatNumber(Model.TempDrop)));
@@ -57,7 +57,7 @@ void CalculatorForm::FormActivate() {
 }
 
 void CalculatorForm::Button1Click() {
-  platform::Guard([this] {
+  platform::Guard(this, [this] {
     Model.PowerNominal = numeric::ReadNumber(LabeledEdit1->text().toStdString());
     Model.TempDrop = numeric::ReadNumber(LabeledEdit2->text().toStdString());
     Recalculate();
@@ -65,7 +65,7 @@ void CalculatorForm::Button1Click() {
 }
 
 void CalculatorForm::SpinEdit3Change() {
-  platform::Guard([this] { Recalculate(); });
+  platform::Guard(this, [this] { Recalculate(); });
 }
 
 }  // namespace window

@@ -9,11 +9,11 @@ TQuelForm::TQuelForm(QWidget* parent) : platform::Form(parent) {
 }
 
 void TQuelForm::FormActivate() {
-  platform::Guard([this] { Calculate(); });
+  platform::Guard(this, [this] { Calculate(); });
 }
 
 void TQuelForm::Button1Click() {
-  platform::Guard([this] { Calculate(); });
+  platform::Guard(this, [this] { Calculate(); });
 }
 
 void TQuelForm::Calculate() {}

@@ -1,5 +1,6 @@
-// LabeledEdit: its caption label sits 3 px above it and moves with it.
+// LabeledEdit: its caption label sits 3 px above it, moves with it and goes with it.
 #include <QLabel>
+#include <QPointer>
 #include <QtTest>
 
 #include "platform/labeled_edit.h"
@@ -26,6 +27,38 @@ class LabeledEditTest : public QObject {
     QCOMPARE(label->geometry().left(), 30);
     QCOMPARE(label->geometry().bottom() + 1 + 3, 80);
     QVERIFY(edit->maxLength() > 16 * 1024 * 1024);
+  }
+
+  void captionGoesWithTheEdit() {
+    QWidget window;
+    auto* edit = new platform::LabeledEdit(&window);
+    edit->setLabelText("Caption");
+    const QPointer<QLabel> label = edit->label();
+    QCOMPARE(label->parentWidget(), &window);
+    delete edit;
+    QVERIFY(label.isNull());
+    QVERIFY(window.findChildren<QLabel*>().isEmpty());
+
+    QPointer<QLabel> orphan;
+    {
+      platform::LabeledEdit lone;  // made without a parent
+      lone.setLabelText("Caption");
+      orphan = lone.label();
+      QVERIFY(!orphan.isNull());
+    }
+    QVERIFY(orphan.isNull());
+  }
+
+  // Taken out of its window, the edit never shows its caption as a window of its own.
+  void captionOfAnEditWithoutParentIsNoWindow() {
+    QWidget window;
+    auto* edit = new platform::LabeledEdit(&window);
+    edit->setLabelText("Caption");
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    edit->setParent(nullptr);
+    QVERIFY(!edit->label()->isVisible());
+    delete edit;
   }
 };
 

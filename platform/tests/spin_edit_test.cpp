@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/application.h"
@@ -198,6 +199,26 @@ class SpinEditTest : public QObject {
     platform::SetFaultReporter(previous);
     QCOMPARE(reports, 1);
     QCOMPARE(f.spin->text(), QStringLiteral("3"));
+  }
+
+  // Equal bounds mean no bounds: values, steps and leaving are not clamped.
+  void equalBoundsAreNoBounds() {
+    Fixture f;
+    f.spin->setMinValue(5);
+    f.spin->setMaxValue(5);
+    f.spin->setValue(1000);
+    QCOMPARE(f.spin->text(), QStringLiteral("1000"));
+    f.ClickArrow(true);
+    QCOMPARE(f.spin->text(), QStringLiteral("1001"));
+    f.spin->setValue(-7);
+    f.ClickArrow(false);
+    QCOMPARE(f.spin->text(), QStringLiteral("-8"));
+    f.spin->lineEdit()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f.spin->lineEdit(), Qt::Key_Tab);
+    QCOMPARE(f.spin->text(), QStringLiteral("-8"));
+    f.spin->setValue(std::numeric_limits<int>::max());
+    f.ClickArrow(true);  // the int range is the only end
+    QCOMPARE(f.spin->value(), std::numeric_limits<int>::max());
   }
 };
 

@@ -1,8 +1,10 @@
-// StringGrid: copying a selected range or every row, from the keyboard and the
-// context menu.
+// StringGrid: every cell settable whatever the order of its counts; the current
+// cell and the selection kept among the value cells; copying a selected range or
+// every row, from the keyboard and the context menu.
 #include <QAction>
 #include <QClipboard>
 #include <QtTest>
+#include <functional>
 
 #include "platform/string_grid.h"
 
@@ -38,6 +40,11 @@ struct Fixture {
     return cells;
   }
 
+  QPoint CellCentre(int column, int row) const {
+    return grid->visualRect(grid->model()->index(row, column)).center();
+  }
+  QPoint Current() const { return {grid->currentColumn(), grid->currentRow()}; }
+
   void SelectRange(int top, int left, int bottom, int right) {
     grid->clearSelection();
     grid->setRangeSelected(QTableWidgetSelectionRange(top, left, bottom, right), true);
@@ -50,6 +57,101 @@ class StringGridTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // The layout code sets the counts in the order its file lists them, through the
+  // table's own setRowCount; none of the orders may leave a cell without its item.
+  void everyCellSettableWhateverTheOrder_data() {
+    using Step = std::function<void(platform::StringGrid&)>;
+    const Step columns = [](platform::StringGrid& g) { g.setColCount(2); };
+    const Step rows = [](platform::StringGrid& g) { g.setGridRowCount(7); };
+    const Step table_rows = [](platform::StringGrid& g) { g.QTableWidget::setRowCount(7); };
+    const Step fixed = [](platform::StringGrid& g) {
+      g.setFixedCols(1);
+      g.setFixedRows(1);
+    };
+    QTest::addColumn<QList<Step>>("steps");
+    QTest::newRow("counts, then fixed") << QList<Step>{columns, rows, fixed};
+    QTest::newRow("fixed, then counts") << QList<Step>{fixed, columns, rows};
+    QTest::newRow("table's setRowCount last") << QList<Step>{columns, fixed, table_rows};
+    QTest::newRow("rows before columns") << QList<Step>{fixed, table_rows, columns};
+  }
+  void everyCellSettableWhateverTheOrder() {
+    using Step = std::function<void(platform::StringGrid&)>;
+    QFETCH(QList<Step>, steps);
+    platform::StringGrid grid;
+    for (const Step& step : steps) step(grid);
+    grid.QTableWidget::setRowCount(9);  // and a later change of both counts
+    grid.setColCount(3);
+    for (int row = 0; row < 9; ++row) {
+      for (int column = 0; column < 3; ++column) {
+        const QString text = QString("%1,%2").arg(column).arg(row);
+        grid.SetCell(column, row, text);
+        QCOMPARE(grid.Cell(column, row), text);
+        const Qt::ItemFlags flags = grid.model()->index(row, column).flags();
+        QCOMPARE(bool(flags & Qt::ItemIsEditable), column >= 1 && row >= 1);
+      }
+    }
+  }
+
+  // From the first value cell no key reaches a caption; from the last row Down
+  // and End stay in it.
+  void keysNeverMakeACaptionCurrent_data() {
+    QTest::addColumn<QPoint>("start");  // (column, row)
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QPoint>("current");
+    const int none = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+    QTest::newRow("Left") << QPoint(1, 1) << int(Qt::Key_Left) << none << QPoint(1, 1);
+    QTest::newRow("Home") << QPoint(1, 3) << int(Qt::Key_Home) << none << QPoint(1, 3);
+    QTest::newRow("Up") << QPoint(1, 1) << int(Qt::Key_Up) << none << QPoint(1, 1);
+    QTest::newRow("PageUp") << QPoint(1, 4) << int(Qt::Key_PageUp) << none << QPoint(1, 1);
+    QTest::newRow("Ctrl+Home") << QPoint(1, 5) << int(Qt::Key_Home) << ctrl << QPoint(1, 1);
+    QTest::newRow("Shift+Left") << QPoint(1, 2) << int(Qt::Key_Left) << shift << QPoint(1, 2);
+    QTest::newRow("Down at the end") << QPoint(1, 6) << int(Qt::Key_Down) << none << QPoint(1, 6);
+    QTest::newRow("Ctrl+End") << QPoint(1, 1) << int(Qt::Key_End) << ctrl << QPoint(1, 6);
+  }
+  void keysNeverMakeACaptionCurrent() {
+    QFETCH(QPoint, start);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QPoint, current);
+    Fixture f;
+    f.grid->setFocus();
+    f.grid->setCurrentCell(start.y(), start.x());
+    QTest::keyClick(f.grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(f.Current(), current);
+    for (const QModelIndex& index : f.grid->selectionModel()->selectedIndexes()) {
+      QVERIFY(!f.grid->IsFixed(index.column(), index.row()));
+    }
+  }
+
+  void captionsAreNeverCurrentNorSelected() {
+    Fixture f;
+    f.grid->setFocus();
+    f.grid->setCurrentCell(1, 1);
+    // A click on a row caption changes nothing.
+    QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, f.CellCentre(0, 2));
+    QCOMPARE(f.Current(), QPoint(1, 1));
+    // A call asking for a fixed cell gets the nearest value cell.
+    f.grid->setCurrentCell(0, 0);
+    QCOMPARE(f.Current(), QPoint(1, 1));
+    // A drag from a value into the captions selects values only.
+    QTest::mousePress(f.grid->viewport(), Qt::LeftButton, {}, f.CellCentre(1, 3));
+    QMouseEvent drag(QEvent::MouseMove, f.CellCentre(0, 1), f.grid->viewport()->mapToGlobal(
+                         f.CellCentre(0, 1)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.grid->viewport(), &drag);
+    QTest::mouseRelease(f.grid->viewport(), Qt::LeftButton, {}, f.CellCentre(0, 1));
+    QTest::keyClick(f.grid, Qt::Key_C, Qt::ControlModifier);
+    const QString dragged = QGuiApplication::clipboard()->text();
+    QVERIFY2(dragged.endsWith(QStringLiteral("0.005")) && !dragged.contains(QStringLiteral("Поток")),
+             qPrintable(dragged));
+    // Select-all: value cells only.
+    QTest::keyClick(f.grid, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(f.grid, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("12.5\n335.2\n0.005\n9.7\n1.76\n"));
+    QVERIFY(!f.grid->IsFixed(f.grid->currentColumn(), f.grid->currentRow()));
+  }
+
   void copyPutsTheSelectedRangeAsTabSeparatedRows_data() {
     QTest::addColumn<int>("top");
     QTest::addColumn<int>("left");
@@ -58,7 +160,8 @@ class StringGridTest : public QObject {
     QTest::addColumn<QString>("copied");
     QTest::newRow("one value") << 2 << 1 << 2 << 1 << "335.2";
     QTest::newRow("values") << 1 << 1 << 3 << 1 << "12.5\n335.2\n0.005";
-    QTest::newRow("with captions") << 4 << 0 << 5 << 1 << "kn=\t9.7\nkx=\t1.76";
+    // Captions are never selected: a range reaching into them keeps its values.
+    QTest::newRow("into the captions") << 4 << 0 << 5 << 1 << "9.7\n1.76";
   }
   void copyPutsTheSelectedRangeAsTabSeparatedRows() {
     QFETCH(int, top);
