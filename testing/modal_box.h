@@ -40,7 +40,7 @@ class ModalBoxWaiter {
   static constexpr int kDefaultTimeoutMs = 10000;
 
   ModalBoxWaiter() {
-    poll_.setInterval(5);
+    poll_.setInterval(0);  // every pass of the event loop: the box is taken at once
     QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
   }
   explicit ModalBoxWaiter(Handler handler, int timeout_ms = kDefaultTimeoutMs) : ModalBoxWaiter() {
