@@ -5,7 +5,7 @@
 # compiling) and, for its fuzzing step, ./fuzz's FUZZ; ./bench.sh RUN and BENCH.
 RUN_PACKAGES=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev libxcb1-dev
   qt6-translations-l10n fonts-dejavu-core fonts-liberation
   # the headless path of ./run: a virtual display and a screenshot
   xvfb xauth xdotool x11-utils imagemagick
