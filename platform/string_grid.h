@@ -6,6 +6,7 @@
 // Copying: Ctrl+C and the context menu's "Копировать" put the selected range on
 // the clipboard as tab-separated rows; "Копировать всё" copies every row below
 // the fixed rows up to the last non-empty one. Copying never changes a cell.
+// The window can add commands of its own below these (AddMenuActions).
 // Accessibility: a cell's description is its row's caption (the fixed column).
 #pragma once
 
@@ -47,6 +48,10 @@ class StringGrid : public QTableWidget {
   QString AllText() const;
   void CopySelection() const;
   void CopyAll() const;
+
+  // Appends the window's own commands to the context menu, after a separator.
+  // The grid does not take them over: their shortcuts and owners stay as given.
+  void AddMenuActions(const QList<QAction*>& actions);
 
  private:
   void RefreshCells();

@@ -4,7 +4,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  xvfb xauth xdotool x11-utils imagemagick
+  xvfb xauth xdotool x11-utils imagemagick poppler-utils
   locales desktop-file-utils dpkg-dev file fonts-dejavu-core fonts-liberation
   clang-14 libclang-rt-14-dev llvm-14
 )
