@@ -21,7 +21,8 @@
 #include "cooling/group_table.h"
 #include "numeric/fault.h"
 #include "numeric/format_number.h"
-#include "numeric/long_double_bits.h"
+#include "numeric/internal/c_locale.h"
+#include "numeric/internal/long_double_bits.h"
 #include "numeric/read_number.h"
 
 namespace {
@@ -205,11 +206,10 @@ void MemchrLong(benchmark::State& state, bool zeros) {
 
 void StrtoldLong(benchmark::State& state, bool zeros) {
   const std::string& text = Text(static_cast<std::size_t>(state.range(0)), zeros);
-  static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t{});
   numeric::SetDecimalSeparator(".");
   const std::string canonical = numeric::CanonicalText(text);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(strtold_l(canonical.c_str(), nullptr, classic));
+    benchmark::DoNotOptimize(strtold_l(canonical.c_str(), nullptr, numeric::detail::CLocale()));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }

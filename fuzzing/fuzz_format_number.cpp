@@ -19,7 +19,8 @@
 #include <string_view>
 
 #include "numeric/format_number.h"
-#include "numeric/long_double_bits.h"
+#include "numeric/internal/c_locale.h"
+#include "numeric/internal/long_double_bits.h"
 #include "numeric/read_number.h"
 #include "numeric/tests/reference_format.h"
 #include "report.h"
@@ -204,8 +205,8 @@ void Check(const std::uint8_t* data, std::size_t size) {
   Quad reread;
   Quad read_rounding;
   if (parsed.scientific) {
-    static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t{});
-    const long double value = strtold_l(Replace(text, "E", "e").c_str(), nullptr, classic);
+    const long double value =
+        strtold_l(Replace(text, "E", "e").c_str(), nullptr, numeric::detail::CLocale());
     if (std::isinf(value)) fuzz::Fail(input, "\"" + text + "\" reads back as infinity");
     reread = Magnitude(ToFields(value));
     read_rounding = Gap(value) / 2;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <locale.h>
 
+#include "numeric/internal/c_locale.h"
+
 namespace fuzz {
 
 ReferenceReading ReadSlowly(std::string_view input, std::string_view separator) {
@@ -36,9 +38,8 @@ ReferenceReading ReadSlowly(std::string_view input, std::string_view separator) 
   ReferenceReading reading{ReferenceReading::Outcome::kValue, 0.0, {}, {}};
   reading.canonical = integer_part + std::string(separator) + fraction_part;
 
-  static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t{});
   const std::string c_text = integer_part + "." + fraction_part;
-  const long double extended = strtold_l(c_text.c_str(), nullptr, classic);
+  const long double extended = strtold_l(c_text.c_str(), nullptr, numeric::detail::CLocale());
   if (std::isinf(extended)) {
     reading.outcome = ReferenceReading::Outcome::kConversionError;
     reading.message = "'" + reading.canonical + "' is not a valid floating point value";

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "numeric/big_unsigned.h"
-#include "numeric/decimal_digits.h"
-#include "numeric/long_double_bits.h"
-#include "numeric/pow10_table.h"
-#include "numeric/uint128.h"
+#include "numeric/internal/big_unsigned.h"
+#include "numeric/internal/decimal_digits.h"
+#include "numeric/internal/long_double_bits.h"
+#include "numeric/internal/pow10_table.h"
+#include "numeric/internal/uint128.h"
 
 namespace numeric {
 namespace detail {
@@ -17,7 +17,7 @@ namespace {
 static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && LDBL_MIN_EXP == -16381,
               "the digit generator reads the x87 80-bit extended format");
 
-#include "numeric/pow10_table.inc"
+#include "numeric/internal/pow10_table.inc"
 
 static_assert(sizeof kPow10Table / sizeof kPow10Table[0] == kMaxPow10 - kMinPow10 + 1);
 

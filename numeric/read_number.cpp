@@ -14,6 +14,7 @@
 #include "numeric/checked_arith.h"
 #include "numeric/fault.h"
 #include "numeric/format_number.h"
+#include "numeric/internal/c_locale.h"
 
 namespace numeric {
 namespace {
@@ -33,11 +34,6 @@ static_assert(kBeyondRangeDigits < kKeptDigits, "the whole integer part is kept"
 // below 10^-4960, under half the smallest extended denormal (about 1.8e-4951):
 // it reads as zero whatever follows.
 constexpr std::size_t kZeroBelow = 4960;
-
-locale_t ClassicLocale() {
-  static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t{});
-  return classic;
-}
 
 bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 bool IsNonZeroDigit(char c) { return static_cast<unsigned char>(c - '1') < 9; }
@@ -161,7 +157,7 @@ double ReadNumber(std::string_view text) {
   out = WriteInteger(out, scale);
   *out = '\0';
 
-  const long double extended = strtold_l(compact, nullptr, ClassicLocale());
+  const long double extended = strtold_l(compact, nullptr, detail::CLocale());
   if (std::isinf(extended)) throw ConversionError(CanonicalText(whole));
   const double value = StoreDouble(extended);
   return negative ? -value : value;

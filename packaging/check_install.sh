@@ -8,13 +8,13 @@ trap 'rm -rf "$scratch"' EXIT
 
 expect_files() {
   local root="$1" file
-  for file in bin/brinapp bin/tarlapp bin/quelapp \
+  for file in bin/brinapp bin/tarlapp bin/quelapp bin/coolcalc share/man/man1/coolcalc.1.gz \
               share/applications/brinapp.desktop share/applications/tarlapp.desktop \
               share/applications/quelapp.desktop \
               share/icons/hicolor/scalable/apps/cooling-calculator.svg; do
     [ -e "$root/$file" ] || { echo "missing $file under $root" >&2; exit 1; }
   done
-  for file in bin/brinapp bin/tarlapp bin/quelapp; do
+  for file in bin/brinapp bin/tarlapp bin/quelapp bin/coolcalc; do
     [ -x "$root/$file" ] || { echo "$file is not executable" >&2; exit 1; }
   done
 }

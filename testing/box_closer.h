@@ -2,14 +2,11 @@
 // is closed with its OK button as soon as it is open. The messages are kept.
 #pragma once
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QMessageBox>
 #include <QStringList>
-#include <QTimer>
-#include <QtTest>
 
 #include "platform/fault.h"
+#include "testing/modal_box.h"
 
 namespace testing_support {
 
@@ -19,8 +16,9 @@ class BoxCloser {
       : previous_(platform::SetFaultReporter([this](const QString& title, const QString& message) {
           messages << message;
           titles << title;
-          CloseWhenOpen();
+          box_.Arm([](QMessageBox& box) { Answer(box); });
           platform::ShowErrorBox(title, message);
+          if (box_.Handled()) ++boxes_closed;
         })) {}
   ~BoxCloser() { platform::SetFaultReporter(previous_); }
 
@@ -29,18 +27,7 @@ class BoxCloser {
   int boxes_closed = 0;
 
  private:
-  void CloseWhenOpen() {
-    QTimer::singleShot(0, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) {
-        CloseWhenOpen();
-        return;
-      }
-      ++boxes_closed;
-      QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-    });
-  }
-
+  ModalBoxWaiter box_;
   platform::FaultReporter previous_;
 };
 

@@ -6,6 +6,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xvfb xauth xdotool x11-utils imagemagick poppler-utils
   locales desktop-file-utils dpkg-dev file fonts-dejavu-core fonts-liberation
+  man-db time
   clang-14 libclang-rt-14-dev llvm-14
 )
 

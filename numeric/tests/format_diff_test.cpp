@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "numeric/decimal_digits.h"
+#include "numeric/internal/decimal_digits.h"
 #include "numeric/format_number.h"
-#include "numeric/long_double_bits.h"
+#include "numeric/internal/long_double_bits.h"
 #include "reference_format.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "numeric/decimal_digits.h"
+#include "numeric/internal/decimal_digits.h"
 #include "reference_format.h"
 
 namespace {

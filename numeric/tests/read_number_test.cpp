@@ -13,7 +13,7 @@
 
 #include "numeric/fault.h"
 #include "numeric/format_number.h"
-#include "numeric/uint128.h"
+#include "numeric/internal/uint128.h"
 
 namespace {
 

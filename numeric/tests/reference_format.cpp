@@ -5,12 +5,13 @@
 #include <cstdlib>
 #include <locale.h>
 
+#include "numeric/internal/c_locale.h"
+
 namespace numeric_test {
 
 ReferenceDigits ReferenceEighteenDigits(long double x) {
-  static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t{});
   char buffer[64];  // d.ddddddddddddddddde[+-]X
-  const locale_t previous = uselocale(classic);
+  const locale_t previous = uselocale(numeric::detail::CLocale());
   std::snprintf(buffer, sizeof buffer, "%.17Le", std::fabs(x));
   uselocale(previous);
   ReferenceDigits result{static_cast<std::uint64_t>(buffer[0] - '0'), 0};

@@ -6,20 +6,19 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTimer>
 #include <QtTest>
 #include <stdexcept>
 
 #include "platform/application.h"
 #include "platform/fault.h"
 #include "platform/message_view.h"
+#include "testing/modal_box.h"
 
 namespace {
 
 // What the open modal box showed, read while it is open; then it is closed by
 // clicking its OK button.
 struct SeenBox {
-  bool seen = false;
   QString title, text, view_text, copied;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   int buttons = 0;
@@ -28,34 +27,26 @@ struct SeenBox {
   bool selectable = false;
 };
 
-void InspectNextBox(SeenBox& seen) {
-  QTimer::singleShot(0, [&seen] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) {
-      InspectNextBox(seen);  // not open yet
-      return;
-    }
-    seen.seen = true;
-    seen.title = box->windowTitle();
-    seen.text = box->text();
-    seen.icon = box->icon();
-    seen.buttons = box->buttons().size();
-    const QRect screen = box->screen()->availableGeometry();
-    seen.fits = box->frameGeometry().width() <= screen.width() &&
-                box->frameGeometry().height() <= screen.height();
-    QAbstractButton* ok = box->button(QMessageBox::Ok);
-    seen.ok_visible = ok && ok->isVisible() && box->rect().contains(ok->geometry());
-    if (auto* view = box->findChild<platform::MessageView*>("FaultText")) {
-      seen.view_text = view->text();
-      seen.selectable = view->focusPolicy() != Qt::NoFocus;
-      QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
-      QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
-      seen.copied = QGuiApplication::clipboard()->text();
-    } else if (auto* label = box->findChild<QLabel*>("qt_msgbox_label")) {
-      seen.selectable = label->textInteractionFlags() & Qt::TextSelectableByMouse;
-    }
-    QTest::mouseClick(ok, Qt::LeftButton);
-  });
+void Inspect(QMessageBox& box, SeenBox& seen) {
+  seen.title = box.windowTitle();
+  seen.text = box.text();
+  seen.icon = box.icon();
+  seen.buttons = box.buttons().size();
+  const QRect screen = box.screen()->availableGeometry();
+  seen.fits = box.frameGeometry().width() <= screen.width() &&
+              box.frameGeometry().height() <= screen.height();
+  QAbstractButton* ok = box.button(QMessageBox::Ok);
+  seen.ok_visible = ok && ok->isVisible() && box.rect().contains(ok->geometry());
+  if (auto* view = box.findChild<platform::MessageView*>("FaultText")) {
+    seen.view_text = view->text();
+    seen.selectable = view->focusPolicy() != Qt::NoFocus;
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    seen.copied = QGuiApplication::clipboard()->text();
+  } else if (auto* label = box.findChild<QLabel*>("qt_msgbox_label")) {
+    seen.selectable = label->textInteractionFlags() & Qt::TextSelectableByMouse;
+  }
+  testing_support::Answer(box);
 }
 
 }  // namespace
@@ -122,9 +113,9 @@ class ApplicationTest : public QObject {
 
   void realErrorBox() {
     SeenBox seen;
-    InspectNextBox(seen);
+    testing_support::ModalBoxWaiter box([&](QMessageBox& open) { Inspect(open, seen); });
     platform::Guard([] { throw std::runtime_error("Floating point division by zero"); });
-    QVERIFY(seen.seen);
+    QVERIFY(box.Handled());
     QCOMPARE(seen.title, QStringLiteral("application_test"));
     QCOMPARE(seen.text, QStringLiteral("Floating point division by zero."));
     QCOMPARE(seen.icon, QMessageBox::Critical);
@@ -144,9 +135,11 @@ class ApplicationTest : public QObject {
     const QString number = "00" + QString(digits, QLatin1Char('7')) + ".00";
     const QString message = "'" + number + "' is not a valid floating point value.";
     SeenBox seen;
-    InspectNextBox(seen);
-    platform::Guard([&] { throw std::runtime_error(("'" + number + "' is not a valid floating point value").toStdString()); });
-    QVERIFY(seen.seen);
+    testing_support::ModalBoxWaiter box([&](QMessageBox& open) { Inspect(open, seen); });
+    platform::Guard([&] {
+      throw std::runtime_error(("'" + number + "' is not a valid floating point value").toStdString());
+    });
+    QVERIFY(box.Handled());
     QVERIFY(seen.fits);
     QVERIFY(seen.ok_visible);
     QVERIFY(seen.selectable);

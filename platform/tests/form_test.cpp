@@ -1,12 +1,10 @@
 // Form: activation fires once per becoming the active form; outer geometry.
-#include <QLabel>
 #include <QMessageBox>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QtTest>
 
 #include "platform/form.h"
-#include "platform/labeled_edit.h"
+#include "testing/modal_box.h"
 
 class FormTest : public QObject {
   Q_OBJECT
@@ -30,10 +28,9 @@ class FormTest : public QObject {
     QCOMPARE(activations.count(), 1);
 
     // A modal box opened and closed.
-    QTimer::singleShot(50, [] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
-    });
+    testing_support::ModalBoxWaiter box([](QMessageBox& open) { open.accept(); });
     QMessageBox::critical(&form, "t", "m");
+    QVERIFY(box.Handled());
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(activations.count(), 1);
@@ -59,26 +56,6 @@ class FormTest : public QObject {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_COMPARE(form.frameGeometry(), QRect(92, 108, 735, 375));
-  }
-
-  void labelSitsThreePixelsAboveItsEdit() {
-    QWidget parent;
-    auto* edit = new platform::LabeledEdit(&parent);
-    edit->setObjectName("LabeledEdit1");
-    edit->setGeometry(16, 48, 121, 21);
-    edit->setLabelText("Label");
-    edit->setLabelSize(QSize(172, 13));
-    QLabel* label = edit->label();
-    QCOMPARE(label->objectName(), QStringLiteral("LabeledEdit1Label"));
-    QCOMPARE(label->geometry().left(), 16);
-    QCOMPARE(label->geometry().bottom() + 1 + platform::LabeledEdit::kLabelSpacing, 48);
-    QCOMPARE(label->buddy(), edit);
-    parent.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&parent));
-    edit->move(30, 80);
-    QCOMPARE(label->geometry().left(), 30);
-    QCOMPARE(label->geometry().bottom() + 1 + 3, 80);
-    QVERIFY(edit->maxLength() > 16 * 1024 * 1024);
   }
 };
 

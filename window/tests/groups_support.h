@@ -1,5 +1,6 @@
 // Shared by the "Все группы" and report tests: the real window of either program,
-// what a fresh model publishes for given inputs, and acting on a modal dialog.
+// what a fresh model publishes for given inputs, and acting on a modal dialog
+// that is not a message box (the save dialog; for boxes see testing/modal_box.h).
 #pragma once
 
 #include <QApplication>

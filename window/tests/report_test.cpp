@@ -18,6 +18,7 @@
 #include "groups_support.h"
 #include "platform/application.h"
 #include "testing/form_driver.h"
+#include "testing/modal_box.h"
 #include "window/groups_form.h"
 #include "window/report_saving.h"
 #include "window/report_writer.h"
@@ -258,12 +259,12 @@ class ReportTest : public QObject {
       old.write("old report");
     }
 
-    QString box_text, box_title;
-    WhenModal<QMessageBox>([&](QMessageBox* box) {
-      box_text = box->text();
-      box_title = box->windowTitle();
-      QCOMPARE(box->objectName(), QStringLiteral("ReportErrorBox"));
-      box->button(QMessageBox::Ok)->click();
+    QString box_text, box_title, box_name;
+    testing_support::ModalBoxWaiter box([&](QMessageBox& open) {
+      box_text = open.text();
+      box_title = open.windowTitle();
+      box_name = open.objectName();
+      testing_support::Answer(open);
     });
     rlimit before{};
     getrlimit(RLIMIT_FSIZE, &before);
@@ -277,6 +278,8 @@ class ReportTest : public QObject {
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, previous);
 
+    QVERIFY(box.Handled());
+    QCOMPARE(box_name, QStringLiteral("ReportErrorBox"));
     QCOMPARE(box_title, QStringLiteral("Отчёт не сохранён"));
     QVERIFY2(box_text.contains("«" + path + "»"), qPrintable(box_text));
     QVERIFY2(box_text.contains(reason), qPrintable(box_text));

@@ -7,7 +7,7 @@
 #include "testing/form_driver.h"
 #include "window/startup.h"
 
-class BrinHiDpiTest : public QObject {
+class CalculatorHiDpiTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -44,5 +44,5 @@ class BrinHiDpiTest : public QObject {
   }
 };
 
-QTEST_MAIN(BrinHiDpiTest)
-#include "brin_hidpi_test.moc"
+QTEST_MAIN(CalculatorHiDpiTest)
+#include "calculator_hidpi_test.moc"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "numeric/uint128.h"
+#include "numeric/internal/uint128.h"
 
 namespace numeric::detail {
 

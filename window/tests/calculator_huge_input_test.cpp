@@ -10,6 +10,7 @@
 #include "platform/message_view.h"
 #include "testing/box_closer.h"
 #include "testing/form_driver.h"
+#include "testing/modal_box.h"
 #include "window/startup.h"
 
 using testing_support::ResultRows;
@@ -28,7 +29,7 @@ void Paste(QLineEdit* edit, const QString& text) {
 
 }  // namespace
 
-class BrinHugeInputTest : public QObject {
+class CalculatorHugeInputTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -78,21 +79,21 @@ class BrinHugeInputTest : public QObject {
     Paste(form.LabeledEdit2, digits);
     bool fits = false, ok_visible = false;
     QString shown;
-    QTimer::singleShot(0, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      QVERIFY(box);
-      const QRect screen = box->screen()->availableGeometry();
-      fits = screen.contains(box->frameGeometry()) ||
-             (box->frameGeometry().width() <= screen.width() &&
-              box->frameGeometry().height() <= screen.height());
-      QAbstractButton* ok = box->button(QMessageBox::Ok);
-      ok_visible = ok->isVisible() && box->rect().contains(ok->geometry());
-      if (auto* view = box->findChild<platform::MessageView*>("FaultText")) {
+    testing_support::ModalBoxWaiter box([&](QMessageBox& open) {
+      const QRect screen = open.screen()->availableGeometry();
+      fits = screen.contains(open.frameGeometry()) ||
+             (open.frameGeometry().width() <= screen.width() &&
+              open.frameGeometry().height() <= screen.height());
+      QAbstractButton* ok = open.button(QMessageBox::Ok);
+      QVERIFY(ok);
+      ok_visible = ok->isVisible() && open.rect().contains(ok->geometry());
+      if (auto* view = open.findChild<platform::MessageView*>("FaultText")) {
         shown = view->text();
       }
       QTest::keyClick(ok, Qt::Key_Return);
     });
     QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QVERIFY(box.Handled());
     QVERIFY(fits);
     QVERIFY(ok_visible);
     QCOMPARE(shown, "'00" + digits + ".00' is not a valid floating point value.");
@@ -120,5 +121,5 @@ class BrinHugeInputTest : public QObject {
   }
 };
 
-QTEST_MAIN(BrinHugeInputTest)
-#include "brin_huge_input_test.moc"
+QTEST_MAIN(CalculatorHugeInputTest)
+#include "calculator_huge_input_test.moc"

@@ -15,11 +15,11 @@
 #include <random>
 
 #include "brin_form.h"
+#include "cooling/circuits/water_circuit.h"
 #include "numeric/fault.h"
 #include "platform/application.h"
 #include "testing/box_closer.h"
 #include "testing/form_driver.h"
-#include "cooling/circuits/water_circuit.h"
 #include "window/startup.h"
 
 using testing_support::ResultRows;
@@ -232,7 +232,7 @@ class Monkey {
 
 }  // namespace
 
-class BrinMonkeyTest : public QObject {
+class CalculatorMonkeyTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -293,5 +293,5 @@ class BrinMonkeyTest : public QObject {
   }
 };
 
-QTEST_MAIN(BrinMonkeyTest)
-#include "brin_monkey_test.moc"
+QTEST_MAIN(CalculatorMonkeyTest)
+#include "calculator_monkey_test.moc"

@@ -1,0 +1,158 @@
+#include "apps/coolcalc/csv_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace coolcalc {
+namespace {
+
+// Past a record this large, its storage is given back rather than kept for the next.
+constexpr std::size_t kKeepBytes = std::size_t{1} << 20;
+constexpr std::size_t kKeepFields = 1 << 14;
+
+}  // namespace
+
+CsvReader::CsvReader(Input& input, char delimiter)
+    : input_(input), delimiter_(delimiter), buffer_(kBufferSize, '\0') {}
+
+bool CsvReader::Refill() {
+  if (eof_) return false;
+  position_ = 0;
+  end_ = input_.Read(buffer_.data(), buffer_.size());
+  if (end_ == 0) eof_ = true;
+  return end_ != 0;
+}
+
+void CsvReader::SkipByteOrderMark() {
+  static constexpr char kMark[] = "\xEF\xBB\xBF";
+  while (end_ < 3 && !eof_) {
+    const std::size_t got = input_.Read(buffer_.data() + end_, buffer_.size() - end_);
+    if (got == 0) eof_ = true;
+    end_ += got;
+  }
+  if (end_ >= 3 && std::memcmp(buffer_.data(), kMark, 3) == 0) {
+    position_ = 3;
+    bom_ = true;
+  }
+}
+
+bool CsvReader::Next() {
+  if (!started_) {
+    started_ = true;
+    SkipByteOrderMark();
+  }
+  if (fields_.capacity() > kKeepBytes) std::string().swap(fields_);
+  if (ends_.capacity() > kKeepFields) {
+    std::vector<std::size_t>().swap(ends_);
+    std::vector<std::size_t>().swap(field_lines_);
+  }
+  fields_.clear();
+  ends_.clear();
+  field_lines_.clear();
+  crlf_ = false;
+
+  for (;;) {  // lines with no characters hold no record
+    const int c = Peek();
+    if (c == -1) return false;
+    if (c == '\n') {
+      ++position_;
+      ++line_;
+    } else if (c == '\r') {
+      ++position_;
+      const int next = Peek();
+      if (next == -1) return false;
+      if (next != '\n') throw CsvError(line_, 1, "a carriage return without a line feed");
+      ++position_;
+      ++line_;
+    } else {
+      break;
+    }
+  }
+
+  record_line_ = line_;
+  for (;;) {
+    field_lines_.push_back(line_);
+    int ended;
+    if (Peek() == '"') {
+      ++position_;
+      ended = ReadQuoted();
+    } else {
+      ended = ReadUnquoted();
+    }
+    ends_.push_back(fields_.size());
+    if (ended != delimiter_) return true;
+  }
+}
+
+int CsvReader::ReadUnquoted() {
+  for (;;) {
+    if (position_ == end_ && !Refill()) return -1;
+    const char* const begin = buffer_.data() + position_;
+    const char* const end = buffer_.data() + end_;
+    const char* p = begin;
+    while (p < end && *p != delimiter_ && *p != '\n' && *p != '\r' && *p != '"') ++p;
+    fields_.append(begin, static_cast<std::size_t>(p - begin));
+    position_ = static_cast<std::size_t>(p - buffer_.data());
+    if (p == end) continue;
+    ++position_;
+    switch (*p) {
+      case '\n':
+        ++line_;
+        return '\n';
+      case '\r':
+        return EndOfLine();
+      case '"':
+        throw CsvError(line_, ends_.size() + 1,
+                       "a quote inside a field that does not start with one");
+      default:
+        return delimiter_;
+    }
+  }
+}
+
+int CsvReader::ReadQuoted() {
+  for (;;) {
+    if (position_ == end_ && !Refill()) {
+      throw CsvError(field_lines_.back(), ends_.size() + 1, "the quoted field is never closed");
+    }
+    const char* const begin = buffer_.data() + position_;
+    const char* const end = buffer_.data() + end_;
+    const char* quote =
+        static_cast<const char*>(std::memchr(begin, '"', static_cast<std::size_t>(end - begin)));
+    const char* const stop = quote ? quote : end;
+    line_ += static_cast<std::size_t>(std::count(begin, stop, '\n'));
+    fields_.append(begin, static_cast<std::size_t>(stop - begin));
+    position_ = static_cast<std::size_t>(stop - buffer_.data());
+    if (!quote) continue;
+    ++position_;  // the quote: either the closing one or the first of a pair
+    const int next = Peek();
+    if (next == '"') {
+      fields_.push_back('"');
+      ++position_;
+      continue;
+    }
+    if (next == -1) return -1;
+    ++position_;
+    if (next == delimiter_) return delimiter_;
+    if (next == '\n') {
+      ++line_;
+      return '\n';
+    }
+    if (next == '\r') return EndOfLine();
+    throw CsvError(line_, ends_.size() + 1, "text after the closing quote");
+  }
+}
+
+int CsvReader::EndOfLine() {
+  const int next = Peek();
+  if (next == '\n') {
+    ++position_;
+    ++line_;
+  } else if (next != -1) {
+    throw CsvError(line_, ends_.size() + 1, "a carriage return without a line feed");
+  }
+  crlf_ = true;
+  return next == -1 ? -1 : '\n';
+}
+
+}  // namespace coolcalc

@@ -1,0 +1,108 @@
+// Byte streams for the command-line program: where its input comes from, where
+// its output goes, and a large buffer in front of the output.
+//
+//   coolcalc::FdOutput out(1);
+//   coolcalc::OutputBuffer buffer(out);
+//   buffer.Append("power,drop,group\n");
+//   buffer.Flush();               // everything appended is now written
+//
+// Failures of read(2) and write(2) throw IoError with the system's message.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace coolcalc {
+
+class IoError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Input {
+ public:
+  virtual ~Input() = default;
+  // Up to size bytes into buffer; 0 only at the end of the input.
+  virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+};
+
+class Output {
+ public:
+  virtual ~Output() = default;
+  // All of the bytes, or IoError.
+  virtual void Write(const char* data, std::size_t size) = 0;
+};
+
+// A file descriptor (stdin); interrupted reads are retried.
+class FdInput : public Input {
+ public:
+  explicit FdInput(int fd) : fd_(fd) {}
+  std::size_t Read(char* buffer, std::size_t size) override;
+
+ private:
+  int fd_;
+};
+
+// A file descriptor (stdout, stderr); short and interrupted writes are retried.
+class FdOutput : public Output {
+ public:
+  explicit FdOutput(int fd) : fd_(fd) {}
+  void Write(const char* data, std::size_t size) override;
+
+ private:
+  int fd_;
+};
+
+// In-memory ends, for tests and for reading a text given on the command line.
+class StringInput : public Input {
+ public:
+  explicit StringInput(std::string text, std::size_t chunk = std::string::npos)
+      : text_(std::move(text)), chunk_(chunk == 0 ? 1 : chunk) {}
+  std::size_t Read(char* buffer, std::size_t size) override;
+
+ private:
+  std::string text_;
+  std::size_t chunk_;  // the most one Read returns, to exercise refills
+  std::size_t position_ = 0;
+};
+
+class StringOutput : public Output {
+ public:
+  void Write(const char* data, std::size_t size) override { text.append(data, size); }
+  std::string text;
+};
+
+// Collects small appends and writes them in large blocks.
+class OutputBuffer {
+ public:
+  static constexpr std::size_t kCapacity = 1 << 18;
+
+  explicit OutputBuffer(Output& output);
+  OutputBuffer(const OutputBuffer&) = delete;
+  OutputBuffer& operator=(const OutputBuffer&) = delete;
+
+  void Append(std::string_view text) {
+    if (text.size() > kCapacity - size_) {
+      AppendLarge(text);
+      return;
+    }
+    text.copy(data_.data() + size_, text.size());
+    size_ += text.size();
+  }
+  void Append(char c) {
+    if (size_ == kCapacity) Flush();
+    data_[size_++] = c;
+  }
+  void Flush();
+
+ private:
+  void AppendLarge(std::string_view text);
+
+  Output& output_;
+  std::string data_;
+  std::size_t size_ = 0;
+};
+
+}  // namespace coolcalc

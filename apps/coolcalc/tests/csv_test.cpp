@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "apps/coolcalc/csv_reader.h"
+#include "apps/coolcalc/csv_writer.h"
+
+namespace {
+
+using coolcalc::CsvError;
+using coolcalc::CsvReader;
+using coolcalc::StringInput;
+using Records = std::vector<std::vector<std::string>>;
+
+Records ReadAll(const std::string& text, char delimiter, std::size_t chunk,
+                std::vector<std::size_t>* lines = nullptr) {
+  StringInput input(text, chunk);
+  CsvReader reader(input, delimiter);
+  Records records;
+  while (reader.Next()) {
+    std::vector<std::string> fields;
+    for (std::size_t i = 0; i < reader.FieldCount(); ++i) fields.emplace_back(reader.Field(i));
+    records.push_back(fields);
+    if (lines) lines->push_back(reader.Line());
+  }
+  return records;
+}
+
+struct ReadCase {
+  const char* name;
+  std::string text;
+  Records records;
+};
+
+const ReadCase kReadCases[] = {
+    {"plain", "a,b,c\n1,2,3\n", {{"a", "b", "c"}, {"1", "2", "3"}}},
+    {"no final line end", "a,b\n1,2", {{"a", "b"}, {"1", "2"}}},
+    {"crlf", "a,b\r\n1,2\r\n", {{"a", "b"}, {"1", "2"}}},
+    {"empty fields", ",a,,\n", {{"", "a", "", ""}}},
+    {"quoted delimiter and breaks", "\"x,y\",\"two\nlines\",\"cr\r\nlf\"\n",
+     {{"x,y", "two\nlines", "cr\r\nlf"}}},
+    {"doubled quotes", "\"say \"\"hi\"\"\",\"\"\"\",\"\"\n", {{"say \"hi\"", "\"", ""}}},
+    {"quoted at the end of input", "a,\"b\"", {{"a", "b"}}},
+    {"quoted then crlf", "\"a\"\r\n\"b\"", {{"a"}, {"b"}}},
+    {"empty lines hold no record", "\n\na\r\n\r\n\nb\n\n", {{"a"}, {"b"}}},
+    {"byte order mark", "\xEF\xBB\xBFpower,x\n", {{"power", "x"}}},
+    {"blanks are data", " a , b \n", {{" a ", " b "}}},
+    {"only an empty line", "\n", {}},
+    {"empty", "", {}},
+};
+
+TEST(CsvReaderTest, ReadsRecordsWhateverTheReadSizes) {
+  for (const ReadCase& c : kReadCases) {
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::string::npos}) {
+      EXPECT_EQ(ReadAll(c.text, ',', chunk), c.records) << c.name << ", chunk " << chunk;
+    }
+  }
+}
+
+TEST(CsvReaderTest, SemicolonDelimiterLeavesCommasInFields) {
+  EXPECT_EQ(ReadAll("power;drop\n12,5;\"a;b\"\n", ';', 3),
+            (Records{{"power", "drop"}, {"12,5", "a;b"}}));
+}
+
+TEST(CsvReaderTest, RecordLinesCountBreaksInsideQuotes) {
+  std::vector<std::size_t> lines;
+  ReadAll("h\n\"1\n2\"\n\nx\n", ',', std::string::npos, &lines);
+  EXPECT_EQ(lines, (std::vector<std::size_t>{1, 2, 5}));
+}
+
+TEST(CsvReaderTest, RecordsLongerThanTheBufferAreWhole) {
+  const std::string big(3 * CsvReader::kBufferSize + 17, 'x');
+  EXPECT_EQ(ReadAll(big + ",\"" + big + "\"\nz\n", ',', std::string::npos),
+            (Records{{big, big}, {"z"}}));
+}
+
+struct ErrorCase {
+  std::string text;
+  std::size_t line, column;
+  std::string what;
+};
+
+TEST(CsvReaderTest, MalformedInputNamesLineAndColumn) {
+  const ErrorCase cases[] = {
+      {"a,b\nc,d\"e\n", 2, 2, "a quote inside a field that does not start with one"},
+      {"a,\"b\"c\n", 1, 2, "text after the closing quote"},
+      {"a\n\"b\nc,d\n", 2, 1, "the quoted field is never closed"},
+      {"a,b\rc\n", 1, 2, "a carriage return without a line feed"},
+      {"a\n\rb\n", 2, 1, "a carriage return without a line feed"},
+      {"\"x\ny\",\"z\"\"\"q\n", 2, 2, "text after the closing quote"},
+  };
+  for (const ErrorCase& c : cases) {
+    for (const std::size_t chunk : {std::size_t{1}, std::string::npos}) {
+      try {
+        ReadAll(c.text, ',', chunk);
+        ADD_FAILURE() << "no error for " << c.text;
+      } catch (const CsvError& error) {
+        EXPECT_EQ(error.line, c.line) << c.text;
+        EXPECT_EQ(error.column, c.column) << c.text;
+        EXPECT_EQ(error.what(), c.what) << c.text;
+      }
+    }
+  }
+}
+
+TEST(CsvWriterTest, QuotesOnlyWhatMustBeQuoted) {
+  struct Case {
+    std::string field;
+    char delimiter;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"12,5", ';', "12,5"},         {"12,5", ',', "\"12,5\""},
+      {"a;b", ';', "\"a;b\""},       {"say \"hi\"", ',', "\"say \"\"hi\"\"\""},
+      {"two\nlines", ',', "\"two\nlines\""}, {"cr\r", ',', "\"cr\r\""},
+      {"", ',', ""},                 {" padded ", ',', " padded "},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    coolcalc::AppendCsvField(text, c.field, c.delimiter);
+    EXPECT_EQ(text, c.written) << c.field;
+    coolcalc::StringOutput sink;
+    {
+      coolcalc::OutputBuffer buffer(sink);
+      coolcalc::AppendCsvField(buffer, c.field, c.delimiter);
+      buffer.Flush();
+    }
+    EXPECT_EQ(sink.text, c.written) << c.field;
+  }
+}
+
+TEST(CsvWriterTest, WhatIsWrittenReadsBackTheSame) {
+  const std::vector<std::string> fields = {"plain", "a,b", "\"", "x\r\ny", "", "\"\"q\"", "\n"};
+  std::string line;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) line += ',';
+    coolcalc::AppendCsvField(line, fields[i], ',');
+  }
+  EXPECT_EQ(ReadAll(line + "\r\n", ',', 1), Records{fields});
+}
+
+}  // namespace
