@@ -8,8 +8,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
-ensure_packages
-configure_and_build build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+ensure_packages run bench
+configure_and_build build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DCALC_BUILD_BENCHMARKS=ON >/dev/null
 
 bin=build-bench/bench
 summary=$(mktemp)

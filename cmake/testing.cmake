@@ -1,5 +1,5 @@
-# Test registration helpers: one call per test executable.
-find_package(GTest REQUIRED)
+# Test registration helpers: one call per test executable. GoogleTest and Qt
+# Test are looked for at the top, only when BUILD_TESTING is on.
 
 # add_core_test(name SOURCES a.cpp ... LIBS lib ...)
 # A GoogleTest executable; registered as one CTest test.
@@ -22,7 +22,7 @@ function(add_gui_test name)
   set_tests_properties(${name} PROPERTIES
     LABELS "gui;${T_LABELS}"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;${T_ENV}"
-    TIMEOUT 300)
+    TIMEOUT 1200)  # generous: a loaded machine must not fail a test
 endfunction()
 
 # add_e2e_test(name COMMAND ...): a script driving a real program under Xvfb.

@@ -1,47 +1,110 @@
 # Shared set-up for ./test, ./run, ./bench and ./fuzz: packages, locale, builds.
 
-PACKAGES=(
+# Debian packages, by the command that needs them. ./run needs only RUN; ./test
+# needs RUN, TEST and BENCH (it builds the benchmarks too, so they keep
+# compiling) and, for its fuzzing step, ./fuzz's FUZZ; ./bench.sh RUN and BENCH.
+RUN_PACKAGES=(
   g++ cmake ninja-build pkg-config
-  libgtest-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  xvfb xauth xdotool x11-utils imagemagick poppler-utils
-  locales desktop-file-utils dpkg-dev file fonts-dejavu-core fonts-liberation
-  man-db time
-  clang-14 libclang-rt-14-dev llvm-14
+  qt6-translations-l10n fonts-dejavu-core fonts-liberation
+  # the headless path of ./run: a virtual display and a screenshot
+  xvfb xauth xdotool x11-utils imagemagick
 )
+TEST_PACKAGES=(
+  libgtest-dev locales man-db
+  desktop-file-utils appstream lintian dpkg-dev file
+  poppler-utils
+  weston qt6-wayland
+)
+BENCH_PACKAGES=(libbenchmark-dev time)
+FUZZ_PACKAGES=(cmake ninja-build clang-14 libclang-rt-14-dev llvm-14)
 
+# The build by hand, for a system where the packages cannot be installed here.
+print_cmake_commands() {
+  cat <<'COMMANDS'
+Build by hand with CMake (needs a C++20 compiler, CMake 3.25, Ninja and Qt 6 Widgets):
+  cmake -S . -B build -G Ninja -DBUILD_TESTING=OFF
+  cmake --build build
+  build/apps/brinapp/brinapp        # or tarlapp, quelapp
+The tests need GoogleTest as well (configure without -DBUILD_TESTING=OFF), then:
+  (cd build && ctest)
+COMMANDS
+}
+
+# ensure_packages GROUP...: installs what is missing of the named groups (run,
+# test, bench, fuzz) with apt-get, as root or through sudo. Without either it
+# names the packages to install and fails; so it does on a system without
+# apt-get and dpkg, with the plain CMake commands. CALC_SKIP_PACKAGES=1 skips
+# the check, for a machine set up by other means.
 ensure_packages() {
-  local missing=()
-  local package
-  for package in "${PACKAGES[@]}"; do
+  [ "${CALC_SKIP_PACKAGES:-0}" = 1 ] && return 0
+  local wanted=() group
+  for group in "$@"; do
+    case "$group" in
+      run) wanted+=("${RUN_PACKAGES[@]}") ;;
+      test) wanted+=("${TEST_PACKAGES[@]}") ;;
+      bench) wanted+=("${BENCH_PACKAGES[@]}") ;;
+      fuzz) wanted+=("${FUZZ_PACKAGES[@]}") ;;
+      *) echo "ensure_packages: no package group '$group'" >&2; return 2 ;;
+    esac
+  done
+  if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
+    echo "This system has no apt-get and dpkg, so the packages cannot be checked or installed here." >&2
+    echo "Install the equivalents of these Debian packages: ${wanted[*]}" >&2
+    echo "then run again with CALC_SKIP_PACKAGES=1, or build by hand." >&2
+    print_cmake_commands >&2
+    return 1
+  fi
+  local missing=() package
+  for package in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$package")
     fi
   done
   [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null; then
+      sudo=(sudo)
+    else
+      echo "Missing packages: ${missing[*]}" >&2
+      echo "Not root and no sudo here: as root, run" >&2
+      echo "  apt-get install ${missing[*]}" >&2
+      echo "and start this command again." >&2
+      return 1
+    fi
+  fi
   echo "Installing: ${missing[*]}"
-  local sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
 # A locale whose decimal mark is a comma, so tests can show the core ignores it.
 ensure_comma_locale() {
-  if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-    if [ "$(id -u)" -eq 0 ] && command -v localedef >/dev/null; then
+  if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && command -v localedef >/dev/null; then
+    if [ "$(id -u)" -eq 0 ]; then
       localedef -i de_DE -f UTF-8 de_DE.UTF-8 >/dev/null 2>&1 || true
+    elif command -v sudo >/dev/null; then
+      sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8 >/dev/null 2>&1 || true
     fi
   fi
 }
 
-configure_and_build() {
+# configure DIR [cmake arguments]: configures DIR when it is new or when
+# arguments are given (they go into its cache).
+configure() {
   local dir="$1"
   shift
-  if [ ! -f "$dir/build.ninja" ]; then
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  elif [ ! -f "$dir/build.ninja" ] || [ $# -gt 0 ]; then
+    cmake -S . -B "$dir" "$@" >/dev/null
   fi
-  cmake --build "$dir"
+}
+
+configure_and_build() {
+  configure "$@"
+  cmake --build "$1"
 }
 
 # The sanitizer build (cmake/sanitizers.cmake): only what the core and gui tests
