@@ -32,6 +32,8 @@ section "Spin step (bench_spin)"
 
 section "Huge paste and Расчет (bench_huge_input)"
 "$bin/bench_huge_input"
+section "Все группы and the report (bench_groups)"
+"$bin/bench_groups"
 section "coolcalc over 1 M CSV rows beside an awk one-liner (bench/coolcalc_bench.sh)"
 bench/coolcalc_bench.sh build-bench/apps/coolcalc/coolcalc
 

@@ -272,4 +272,11 @@ void StringGrid::CopySelection() const {
 
 void StringGrid::CopyAll() const { QApplication::clipboard()->setText(AllText()); }
 
+void StringGrid::AddMenuActions(const QList<QAction*>& actions) {
+  auto* separator = new QAction(this);
+  separator->setSeparator(true);
+  addAction(separator);
+  addActions(actions);
+}
+
 }  // namespace platform

@@ -12,6 +12,7 @@
 // cells on the clipboard as tab-separated rows; "Копировать всё" copies every row
 // below the fixed rows, captions included, up to the last non-empty one. Copying
 // never changes a cell.
+// The window can add commands of its own below these (AddMenuActions).
 // Accessibility: a cell's description is its row's caption (the fixed column).
 #pragma once
 
@@ -55,6 +56,10 @@ class StringGrid : public QTableWidget {
   QString AllText() const;
   void CopySelection() const;
   void CopyAll() const;
+
+  // Appends the window's own commands to the context menu, after a separator.
+  // The grid does not take them over: their shortcuts and owners stay as given.
+  void AddMenuActions(const QList<QAction*>& actions);
 
  protected:
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;

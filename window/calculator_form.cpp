@@ -1,11 +1,15 @@
 #include "window/calculator_form.h"
 
+#include <QAction>
+#include <QEvent>
 #include <algorithm>
 
 #include "cooling/group_table.h"
 #include "numeric/format_number.h"
 #include "numeric/read_number.h"
 #include "platform/fault.h"
+#include "window/groups_form.h"
+#include "window/report_saving.h"
 
 namespace window {
 
@@ -27,7 +31,11 @@ void FormSink::ShowResult(int row, const std::string& text) {
 }
 
 CalculatorForm::CalculatorForm(const FormSettings& settings, QWidget* parent)
-    : platform::Form(parent), Model{}, constants_(settings.constants), sink_(*this) {
+    : platform::Form(parent),
+      Model{},
+      constants_(settings.constants),
+      sink_(*this),
+      program_(settings.program) {
   setObjectName(settings.object_name);
   setupUi(this);
   setWindowTitle(settings.caption);
@@ -36,13 +44,38 @@ CalculatorForm::CalculatorForm(const FormSettings& settings, QWidget* parent)
   StringGrid1->setAccessibleName(QStringLiteral("Результаты расчета"));
   StringGrid1->setCurrentCell(1, 1);
   BitBtn1->setFocus();
+
+  connect(LabeledEdit1, &QLineEdit::returnPressed, this, &CalculatorForm::Button1Click);
+  connect(LabeledEdit2, &QLineEdit::returnPressed, this, &CalculatorForm::Button1Click);
+
+  // Both commands sit in the grid's context menu; their shortcuts work anywhere
+  // in the window.
+  auto* all_groups = new QAction(QStringLiteral("Все группы…"), this);
+  all_groups->setObjectName("AllGroupsAction");
+  all_groups->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+  all_groups->setShortcutContext(Qt::WindowShortcut);
+  connect(all_groups, &QAction::triggered, this, &CalculatorForm::ShowAllGroups);
+  auto* save_report = new QAction(QStringLiteral("Сохранить отчёт…"), this);
+  save_report->setObjectName("SaveReportAction");
+  save_report->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  save_report->setShortcutContext(Qt::WindowShortcut);
+  connect(save_report, &QAction::triggered, this, &CalculatorForm::SaveReport);
+  StringGrid1->AddMenuActions({all_groups, save_report});
 }
 
 int CalculatorForm::SelectedGroup() const {
   return std::clamp(SpinEdit3->value(), 1, cooling::GroupCount);
 }
 
-void CalculatorForm::Recalculate() { Model.Recalculate(SelectedGroup(), sink_); }
+void CalculatorForm::Recalculate() {
+  try {
+    Model.Recalculate(SelectedGroup(), sink_);
+  } catch (...) {
+    emit ModelChanged();
+    throw;
+  }
+  emit ModelChanged();
+}
 
 void CalculatorForm::FormActivate() {
   platform::Guard(this, [this] {
@@ -59,13 +92,36 @@ void CalculatorForm::FormActivate() {
 void CalculatorForm::Button1Click() {
   platform::Guard(this, [this] {
     Model.PowerNominal = numeric::ReadNumber(LabeledEdit1->text().toStdString());
-    Model.TempDrop = numeric::ReadNumber(LabeledEdit2->text().toStdString());
+    try {
+      Model.TempDrop = numeric::ReadNumber(LabeledEdit2->text().toStdString());
+    } catch (...) {
+      emit ModelChanged();  // the power was read all the same
+      throw;
+    }
     Recalculate();
   });
 }
 
 void CalculatorForm::SpinEdit3Change() {
   platform::Guard(this, [this] { Recalculate(); });
+}
+
+GroupsForm* CalculatorForm::groupsForm() const { return groups_form_; }
+
+void CalculatorForm::ShowAllGroups() {
+  if (!groups_form_) {
+    groups_form_ = new GroupsForm(*this);
+    groups_form_->show();
+  }
+  groups_form_->raise();
+  groups_form_->activateWindow();
+}
+
+void CalculatorForm::SaveReport() { SaveReportOf(*this, this); }
+
+void CalculatorForm::changeEvent(QEvent* event) {
+  platform::Form::changeEvent(event);
+  if (event->type() == QEvent::LocaleChange) emit ModelChanged();
 }
 
 }  // namespace window

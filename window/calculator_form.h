@@ -8,8 +8,17 @@
 // TempDrop, recalculates; the edits keep what was typed.
 // SpinEdit3Change: recalculates for the group in SpinEdit3, kept within 1..6.
 // A fault in any of them is shown in the error box; what was shown before it stays.
+// Enter in LabeledEdit1 or LabeledEdit2 runs Button1Click.
+//
+// Beside the grid's copy commands its context menu offers "Все группы…" (Ctrl+G,
+// ShowAllGroups: the six groups side by side in a window of their own, created on
+// first request) and "Сохранить отчёт…" (Ctrl+S, SaveReport: the calculation
+// report as PDF or CSV). ModelChanged() is emitted after every recalculation (a
+// faulted one too), after inputs were read, and on a locale change, whose
+// separator changes every number text.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 
 #include "cooling/cooling_model.h"
@@ -18,10 +27,13 @@
 
 namespace window {
 
+class GroupsForm;
+
 struct FormSettings {
   QString object_name;  // "BrinForm"
   QString caption;      // the window title
   cooling::CircuitConstants constants;
+  QString program;      // "brinapp": names the report files
 };
 
 // Where the model publishes: Label3, LabeledEdit3 and column 1 of StringGrid1.
@@ -46,11 +58,24 @@ class CalculatorForm : public platform::Form, public Ui::CalculatorForm {
   const cooling::CoolingModel& model() const { return Model; }
   // The group Recalculate uses: SpinEdit3's value kept within 1..6.
   int SelectedGroup() const;
+  const QString& program() const { return program_; }
+  // The "Все группы" window while it is open, else null.
+  GroupsForm* groupsForm() const;
+
+ signals:
+  void ModelChanged();
 
  public slots:
   void FormActivate();
   void Button1Click();
   void SpinEdit3Change();
+  // Opens the "Все группы" window, or raises the open one.
+  void ShowAllGroups();
+  // Asks for a file and writes the report there.
+  void SaveReport();
+
+ protected:
+  void changeEvent(QEvent* event) override;
 
  private:
   void Recalculate();
@@ -58,6 +83,8 @@ class CalculatorForm : public platform::Form, public Ui::CalculatorForm {
   cooling::CoolingModel Model;
   cooling::CircuitConstants constants_;
   FormSink sink_;
+  QString program_;
+  QPointer<GroupsForm> groups_form_;
 };
 
 // The row captions of StringGrid1, rows 1 to 5.

@@ -5,5 +5,6 @@
 TBrinForm::TBrinForm(QWidget* parent)
     : window::CalculatorForm(
           {QStringLiteral("BrinForm"),
-           QStringLiteral("Расчет системы охлаждения воды 25% "), cooling::kWaterCircuit},
+           QStringLiteral("Расчет системы охлаждения воды 25% "), cooling::kWaterCircuit,
+           QStringLiteral("brinapp")},
           parent) {}

@@ -3,5 +3,6 @@
 #include "cooling/circuits/second_circuit.h"
 
 TQuelForm::TQuelForm(QWidget* parent)
-    : window::CalculatorForm({QStringLiteral("QuelForm"), QStringLiteral("2"), cooling::kSecondCircuit},
+    : window::CalculatorForm({QStringLiteral("QuelForm"), QStringLiteral("2"),
+                              cooling::kSecondCircuit, QStringLiteral("tarlapp")},
                              parent) {}
