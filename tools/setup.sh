@@ -115,11 +115,17 @@ build_sanitized() {
     cmake -S . -B "$dir" -G Ninja -DCALC_SANITIZE=ON >/dev/null || return 1
   fi
   cmake --build "$dir" --target build.ninja >/dev/null || return 1  # picks up new tests
-  local targets
-  targets=$(cd "$dir" && ctest -N -L '^(core|gui)$' | sed -n 's/^ *Test *#[0-9]*: //p')
-  [ -n "$targets" ] || { echo "no core or gui tests in $dir" >&2; return 1; }
-  # shellcheck disable=SC2086  # one target a word
-  cmake --build "$dir" --target $targets
+  # Each test is named after the target it runs; a test registered again under
+  # another name (a second locale, say) runs a target already in the list, and
+  # one whose program is missing shows as "Not Run" in ctest.
+  local tests known targets=() test
+  tests=$(cd "$dir" && ctest -N -L '^(core|gui)$' | sed -n 's/^ *Test *#[0-9]*: //p')
+  known=$(ninja -C "$dir" -t targets all | sed -n 's/^\([^:/]*\): phony$/\1/p')
+  for test in $tests; do
+    grep -qxF "$test" <<<"$known" && targets+=("$test")
+  done
+  [ ${#targets[@]} -gt 0 ] || { echo "no core or gui tests in $dir" >&2; return 1; }
+  cmake --build "$dir" --target "${targets[@]}"
 }
 
 # Run-time options of the sanitizer build's tests. Leak checking stays on.
