@@ -18,7 +18,12 @@ LabeledEdit::LabeledEdit(QWidget* parent) : QLineEdit(parent) {
 
 // The label is a sibling, so the parent would delete it only at its own end, and
 // a label made for an edit without a parent would have no owner at all.
-LabeledEdit::~LabeledEdit() { delete label_.data(); }
+LabeledEdit::~LabeledEdit() {
+  QLabel* label = label_.data();
+  if (!label) return;
+  label->removeEventFilter(this);  // its destruction must not reach this half-gone edit
+  delete label;
+}
 
 QString LabeledEdit::labelText() const { return label_ ? label_->text() : QString(); }
 
@@ -57,7 +62,7 @@ void LabeledEdit::changeEvent(QEvent* event) {
 }
 
 bool LabeledEdit::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == label_ && event->type() == QEvent::FontChange) PlaceLabel();
+  if (event->type() == QEvent::FontChange && watched == label_) PlaceLabel();
   return QLineEdit::eventFilter(watched, event);
 }
 

@@ -75,6 +75,8 @@ class ValueCellSelection : public QItemSelectionModel {
   }
 
   void select(const QItemSelection& selection, SelectionFlags command) override {
+    // Clearing (also while the grid is being destroyed) needs no cutting.
+    if (selection.isEmpty()) return QItemSelectionModel::select(selection, command);
     const QAbstractItemModel* cells = model();
     const int top = grid_->fixedRows(), left = grid_->fixedCols();
     const int bottom = cells->rowCount() - 1, right = cells->columnCount() - 1;
