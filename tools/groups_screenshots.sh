@@ -10,6 +10,7 @@ cd "$(dirname "$0")/.."
 source tools/setup.sh
 source tools/xvfb.sh
 source tools/program_layout.sh
+source tools/report_dialog.sh
 ensure_packages run test
 configure_and_build build >/dev/null
 mkdir -p docs/screenshots
@@ -37,17 +38,7 @@ for scale in 1 2; do
   shrink "docs/screenshots/groups$suffix.png"
   echo "docs/screenshots/groups$suffix.png"
   if [ "$scale" = 1 ]; then
-    xdotool key --clearmodifiers ctrl+s
-    dialog=$(wait_window "Сохранить отчёт" 20)
-    sleep 0.5
-    xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 10 "$work/report.pdf"
-    xdotool key --clearmodifiers Return
-    for i in $(seq 1 100); do
-      [ -s "$work/report.pdf" ] && break
-      sleep 0.1
-    done
-    wait_gone "$dialog"
+    save_report "$work/report.pdf"
     pdftoppm -png -r 100 -singlefile "$work/report.pdf" "$work/report"
     cp "$work/report.png" docs/screenshots/report.png
     shrink docs/screenshots/report.png
