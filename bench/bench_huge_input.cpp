@@ -5,21 +5,17 @@
 // path alone at 16 and 64 MiB, both well beyond the caches, so that the ratio
 // shows the algorithm and not the memory hierarchy (a 64 MiB paste would keep
 // Qt's line edit busy for half a minute).
-#include <QAbstractButton>
-#include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QMessageBox>
-#include <QTimer>
 #include <QtTest>
 #include <cstdio>
 
 #include "bench/summary.h"
+#include "bench/window_bench.h"
 #include "brin_form.h"
 #include "numeric/read_number.h"
-#include "platform/application.h"
 #include "platform/fault.h"
-#include "window/startup.h"
+#include "testing/modal_box.h"
 
 namespace {
 
@@ -39,30 +35,21 @@ double Seconds(const QElapsedTimer& timer) { return timer.nsecsElapsed() / 1e9; 
 struct BoxTimer {
   QElapsedTimer opened;
   double seconds = 0;
+  testing_support::ModalBoxWaiter waiter;
   BoxTimer() {
     platform::SetFaultReporter([this](const QString& title, const QString& message) {
       opened.start();
-      QTimer::singleShot(0, [this] { Answer(); });
+      waiter.Arm(testing_support::Answer);
       platform::ShowErrorBox(title, message);
       seconds = Seconds(opened);
     });
   }
   ~BoxTimer() { platform::SetFaultReporter({}); }
-  void Answer() {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) {
-      QTimer::singleShot(0, [this] { Answer(); });
-      return;
-    }
-    box->button(QMessageBox::Ok)->click();
-  }
 };
 
 Split Measure(const QString& text, const char* edit) {
   TBrinForm form;
-  form.show();
-  form.activateWindow();
-  if (!QTest::qWaitForWindowActive(&form)) std::fprintf(stderr, "window not active\n");
+  bench::ShowActive(form, "bench_huge_input");
   auto* target = form.findChild<QLineEdit*>(edit);
   Split split;
   QGuiApplication::clipboard()->setText(text);
@@ -97,9 +84,7 @@ Split Measure(const QString& text, const char* edit) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  platform::InitialiseApplication(app);
-  window::FollowLocaleSeparator();
+  bench::WindowBench bench(argc, argv);
 
   struct Case {
     const char* name;

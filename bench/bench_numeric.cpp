@@ -2,7 +2,7 @@
 // the whole long double range, values like those a calculator shows, and the
 // display products of the cooling model. ReadNumber on short texts and on 1, 16
 // and 64 MiB texts beside a memchr scan of the same bytes, and strtold of the
-// canonical text of 1 and 16 MiB. The ratios are printed after the table, and the rows of ./bench's summary.
+// canonical text of 1 and 16 MiB. The ratios are printed after the table, and the rows of ./bench.sh's summary.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>

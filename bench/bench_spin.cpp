@@ -7,53 +7,16 @@
 // Each sample starts from a settled window showing group g (1..5) and ends with
 // group g + 1 painted; the median and the 90th percentile are printed, and the
 // share of the step before any painting.
-#include <QApplication>
-#include <QEvent>
-#include <QPointer>
 #include <QtTest>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "bench/summary.h"
+#include "bench/window_bench.h"
 #include "brin_form.h"
-#include "window/startup.h"
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// Flow through the engine (row 1) of each group with the default inputs.
-const char* const kRowOne[6] = {"12.5", "20", "17.5", "22.5", "25", "10"};
-
-class PaintSeen : public QObject {
- public:
-  bool seen = false;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) seen = true;
-    return false;
-  }
-};
-
-// Processes events until the watched widget was painted (or a second passed).
-bool ProcessUntilPainted(PaintSeen& paint) {
-  const auto deadline = Clock::now() + std::chrono::seconds(1);
-  while (!paint.seen && Clock::now() < deadline) QCoreApplication::processEvents();
-  return paint.seen;
-}
-
-void Settle() {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-
-}  // namespace
+#include "cooling/testdata/expected_groups.h"
 
 int main(int argc, char** argv) {
   int steps = 300;
@@ -65,45 +28,38 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  setenv("LC_ALL", "C.UTF-8", 1);
-  platform::Application application(argc, argv);
-  window::FollowLocaleSeparator();
+  bench::WindowBench bench(argc, argv);
   TBrinForm form;
-  form.show();
-  form.activateWindow();
-  if (!QTest::qWaitForWindowActive(&form)) {
-    std::fprintf(stderr, "bench_spin: the window was never activated\n");
-    return 1;
-  }
-  Settle();
+  if (!bench::ShowActive(form, "bench_spin")) return 1;
 
   QWidget* arrows = form.SpinEdit3->buttons();
   const QPoint up(arrows->width() / 2, 2);
-  PaintSeen paint;
+  bench::PaintCounter paint;
   form.StringGrid1->viewport()->installEventFilter(&paint);
 
   std::vector<double> whole, before_paint;
   for (int i = 0; i < steps; ++i) {
     const int from = 1 + i % 5;
     form.SpinEdit3->setValue(from);
-    Settle();
-    paint.seen = false;
+    bench::Settle();
+    paint.count = 0;
 
-    const auto start = Clock::now();
+    const auto start = bench::Clock::now();
     QTest::mouseClick(arrows, Qt::LeftButton, {}, up);
-    const auto stepped = Clock::now();
-    const bool painted = ProcessUntilPainted(paint);
-    const auto end = Clock::now();
+    const auto stepped = bench::Clock::now();
+    const bool painted =
+        bench::ProcessUntil([&paint] { return paint.count > 0; }, std::chrono::seconds(1));
+    const auto end = bench::Clock::now();
 
     if (!painted || form.SpinEdit3->value() != from + 1 ||
-        form.StringGrid1->Cell(1, 1) != QLatin1String(kRowOne[from])) {
+        form.StringGrid1->Cell(1, 1) !=
+            QLatin1String(cooling::testdata::kWaterGroups[from].rows[0])) {
       std::fprintf(stderr, "bench_spin: step %d -> %d did not show group %d painted\n", from,
                    from + 1, from + 1);
       return 1;
     }
-    whole.push_back(Seconds(end - start));
-    before_paint.push_back(Seconds(stepped - start));
+    whole.push_back(bench::Seconds(end - start));
+    before_paint.push_back(bench::Seconds(stepped - start));
   }
 
   const double median = bench::Median(whole);

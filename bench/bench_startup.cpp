@@ -287,7 +287,7 @@ int main(int argc, char** argv) {
                     bench::Duration(total_subject * 1e-6), bench::Duration(total_peer * 1e-6),
                     bench::Format("%.2fx", ratio), "<= 1.05x",
                     bench::Verdict(ratio <= 1.05,
-                                   bench::Format("%s +%.1f ms (bench/README.md: start-up costs)",
+                                   bench::Format("%s +%.1f ms (docs/startup.md)",
                                                  worst->name, worst_extra / 1000)));
   const double cpu_subject = subject.MedianOf(kPhases[kTotalCpu].pick);
   const double cpu_peer = peer.MedianOf(kPhases[kTotalCpu].pick);

@@ -33,9 +33,14 @@
 #include <unistd.h>
 
 #include "brin_form.h"
+#include "cooling/testdata/expected_groups.h"
+#include "window/calculator_form.h"
 #include "window/startup.h"
 
 namespace {
+
+// What the window shows for group 1 with the default inputs.
+const cooling::testdata::ExpectedGroup& kFirstGroup = cooling::testdata::kWaterGroups[0];
 
 using Clock = std::chrono::steady_clock;
 
@@ -188,8 +193,9 @@ int RunSubject(int argc, char** argv) {
   QObject::connect(&form, &platform::Form::activated,
                    [] { g_marks.activated = Since(g_main); });
   PaintWatch watch(form, *form.StringGrid1->viewport(), [&form] {
-    return g_marks.activated >= 0 && form.StringGrid1->Cell(1, 1) == QLatin1String("12.5") &&
-           form.StringGrid1->Cell(1, 5) == QLatin1String("1.7667638483965");
+    return g_marks.activated >= 0 &&
+           form.StringGrid1->Cell(1, 1) == QLatin1String(kFirstGroup.rows[0]) &&
+           form.StringGrid1->Cell(1, 5) == QLatin1String(kFirstGroup.rows[4]);
   });
   qApp->installEventFilter(&watch);
   Deadline();
@@ -254,19 +260,14 @@ class PeerWindow : public QWidget {
 
  private:
   void Fill() {
-    static const char* const captions[5] = {"Поток воды через двигатель", "Время двигателя",
-                                            "Коэффициент kl=", "Коэффициент kn=",
-                                            "Коэффициент kx="};
-    static const char* const results[5] = {"12.5", "335.2", "0.00583090379008746",
-                                           "9.77259475218659", "1.7667638483965"};
     edits_[0]->setText(QStringLiteral("1000"));
     edits_[1]->setText(QStringLiteral("10"));
-    group_->setText(QStringLiteral("50 % Группа № 1"));
+    group_->setText(QString::fromUtf8(kFirstGroup.caption));
     group_->adjustSize();
-    edits_[2]->setText(QStringLiteral("500"));
+    edits_[2]->setText(QString::fromUtf8(kFirstGroup.actual_power));
     for (int row = 1; row <= 5; ++row) {
-      table_->item(row, 0)->setText(QString::fromUtf8(captions[row - 1]));
-      table_->item(row, 1)->setText(QString::fromUtf8(results[row - 1]));
+      table_->item(row, 0)->setText(QString::fromUtf8(window::kRowCaptions[row - 1]));
+      table_->item(row, 1)->setText(QString::fromUtf8(kFirstGroup.rows[row - 1]));
     }
   }
 
@@ -284,7 +285,8 @@ int RunPeer(int argc, char** argv) {
   PeerWindow window;
   g_marks.window = Since(g_main);
   PaintWatch watch(window, *window.table()->viewport(), [&window] {
-    return g_marks.activated >= 0 && window.table()->item(1, 1)->text() == QLatin1String("12.5");
+    return g_marks.activated >= 0 &&
+           window.table()->item(1, 1)->text() == QLatin1String(kFirstGroup.rows[0]);
   });
   qApp->installEventFilter(&watch);
   Deadline();

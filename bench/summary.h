@@ -1,4 +1,4 @@
-// The rows of the table ./bench prints at the end. Every benchmark program adds
+// The rows of the table ./bench.sh prints at the end. Every benchmark program adds
 // its rows here; they go to the file named by $BENCH_SUMMARY (appended, one row a
 // line, fields separated by tabs) or, without it, to stdout after the program's
 // own output.

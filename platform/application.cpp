@@ -1,9 +1,12 @@
 #include "platform/application.h"
 
+#include "platform/png_icon.h"
+
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QList>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
@@ -53,14 +56,13 @@ void LoadQtTranslations(QCoreApplication& app) {
 }
 
 // The programs' icon, every size of it, for every window (the error box too).
-// Each size is read only when a window system asks for it.
+// Each size is read only when a window system or a window first asks for it.
 QIcon ProgramIcon() {
-  QIcon icon;
+  QList<PngIconFile> files;
   for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-    icon.addFile(QStringLiteral(":/icons/%1x%1/apps/cooling-calculator.png").arg(size),
-                 QSize(size, size));
+    files.append({size, QStringLiteral(":/icons/%1x%1/apps/cooling-calculator.png").arg(size)});
   }
-  return icon;
+  return PngIcon(files);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-# Shared set-up for ./test, ./run, ./bench and ./fuzz: packages, locale, builds.
+# Shared set-up for ./test, ./run, ./bench.sh and ./fuzz: packages, locale, builds.
 
 # Debian packages, by the command that needs them. ./run needs only RUN; ./test
 # needs RUN, TEST and BENCH (it builds the benchmarks too, so they keep

@@ -48,11 +48,6 @@ void PaintPanel(QPainter& painter, const QRectF& rect, const QFont& font, const 
   painter.setPen(Qt::black);
   painter.drawText(QPointF(rect.left() + pad, rect.top() + metrics.ascent()), title);
 
-  // Plot area: below the title, above the group numbers, with a line of room for
-  // the value texts above (and below) the bars.
-  const double top = rect.top() + line + pad + line;
-  const double bottom = rect.bottom() - line - pad - line;
-  if (bottom <= top) return;
   double highest = 0, lowest = 0;
   for (const GroupFigures& group : groups) {
     if (const auto& value = group.*series.value) {
@@ -62,6 +57,12 @@ void PaintPanel(QPainter& painter, const QRectF& rect, const QFont& font, const 
       }
     }
   }
+  // Plot area: below the title, above the group numbers, with a line of room for
+  // the value texts above the bars, and below them only where a bar goes down
+  // (otherwise just room for a gap's mark on the base line).
+  const double top = rect.top() + line + pad + line;
+  const double bottom = rect.bottom() - line - pad - (lowest < 0 ? line : std::round(line * 0.5));
+  if (bottom <= top) return;
   const double span = highest - lowest;
   const double base =
       span > 0 ? std::round(top + (bottom - top) * highest / span) : std::round(bottom);
@@ -126,7 +127,7 @@ void GroupsChart::SetGroups(const AllGroups& groups) {
 
 QSize GroupsChart::sizeHint() const {
   const int line = fontMetrics().height();
-  return QSize(line * 50, line * 18);
+  return QSize(line * 50, line * 24);
 }
 
 QSize GroupsChart::minimumSizeHint() const {

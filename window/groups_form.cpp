@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -106,6 +107,9 @@ GroupsForm::GroupsForm(CalculatorForm& calculator)
   table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   table_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  // The table's height counts the horizontal scroll bar while it is shown, so
+  // no row ever hides behind it.
+  table_->horizontalScrollBar()->installEventFilter(this);
 
   auto* copy = new QAction(QStringLiteral("Копировать"), table_);
   copy->setObjectName("CopyAction");
@@ -129,18 +133,23 @@ GroupsForm::GroupsForm(CalculatorForm& calculator)
   table_->setContextMenuPolicy(Qt::ActionsContextMenu);
 
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(8, 8, 8, 8);
-  layout->setSpacing(8);
+  layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+  layout->setSpacing(kMargin);
   layout->addWidget(table_);
   layout->addWidget(chart_, 1);
 
   connect(&calculator_, &CalculatorForm::ModelChanged, this, &GroupsForm::Refresh);
   Refresh();
-  resize(sizeHint());
+  // As wide as the whole table (the view's own hint does not know its row
+  // captions' width before it is shown), within the screen.
+  QSize size = sizeHint().expandedTo(QSize(TableWidth() + 2 * kMargin, 0));
+  const QScreen* screen = calculator.screen();
+  if (screen) size = size.boundedTo(screen->availableGeometry().size());
+  resize(size);
 
   // Beside the calculator window, kept on its screen.
   QPoint place = calculator.frameGeometry().topLeft() + QPoint(40, 40);
-  if (const QScreen* screen = calculator.screen()) {
+  if (screen) {
     const QRect room = screen->availableGeometry();
     place.setX(std::clamp(place.x(), room.left(), std::max(room.left(), room.right() - width())));
     place.setY(std::clamp(place.y(), room.top(), std::max(room.top(), room.bottom() - height())));
@@ -153,6 +162,19 @@ void GroupsForm::closeEvent(QCloseEvent* event) {
   if (event->isAccepted() && isActiveWindow() && calculator_.isVisible()) {
     calculator_.activateWindow();
   }
+}
+
+bool GroupsForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == table_->horizontalScrollBar() &&
+      (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+    FitTableHeight();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+int GroupsForm::TableWidth() const {
+  return 2 * table_->frameWidth() + table_->verticalHeader()->sizeHint().width() +
+         table_->horizontalHeader()->length();
 }
 
 void GroupsForm::Refresh() {
@@ -185,7 +207,14 @@ void GroupsForm::FitTable() {
   table_->horizontalHeader()->setFixedHeight(metrics.height() * 2 + padding / 2 + 2);
   const int row_height = metrics.height() + padding / 2;
   for (int row = 0; row < cooling::GroupCount; ++row) table_->setRowHeight(row, row_height);
-  table_->setFixedHeight(table_->horizontalHeader()->height() + row_height * cooling::GroupCount +
+  FitTableHeight();
+}
+
+void GroupsForm::FitTableHeight() {
+  const QScrollBar* bar = table_->horizontalScrollBar();
+  const int bar_height = bar->isVisibleTo(table_) ? bar->sizeHint().height() : 0;
+  table_->setFixedHeight(table_->horizontalHeader()->height() +
+                         table_->verticalHeader()->length() + bar_height +
                          2 * table_->frameWidth());
 }
 

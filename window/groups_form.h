@@ -70,9 +70,15 @@ class GroupsForm : public QWidget {
  protected:
   // Closing the active window hands the focus back to the calculator window.
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  static constexpr int kMargin = 8;
+
   void FitTable();
+  void FitTableHeight();
+  // The width that shows every column and the row captions whole.
+  int TableWidth() const;
 
   CalculatorForm& calculator_;
   GroupsTableModel* model_;

@@ -154,7 +154,9 @@ class Page {
     height += 2 * pad;
     x = area_.left();
     painter_.setPen(QPen(Qt::gray, 0));
-    if (heading) painter_.fillRect(QRectF(x, y_, area_.width(), height), QColor(235, 235, 235));
+    double total = 0;
+    for (double w : widths) total += w;
+    if (heading) painter_.fillRect(QRectF(x, y_, total, height), QColor(235, 235, 235));
     for (int c = 0; c < widths.size(); ++c) {
       painter_.drawRect(QRectF(x, y_, widths[c], height));
       x += widths[c];

@@ -51,6 +51,20 @@ struct Fixture {
   }
 };
 
+// Every cell takes a text and gives it back; only value cells are editable.
+void ExpectEveryCellSettable(platform::StringGrid& grid) {
+  QVERIFY(grid.rowCount() > 0 && grid.columnCount() > 0);
+  for (int row = 0; row < grid.rowCount(); ++row) {
+    for (int column = 0; column < grid.columnCount(); ++column) {
+      const QString text = QString("%1,%2").arg(column).arg(row);
+      grid.SetCell(column, row, text);
+      QCOMPARE(grid.Cell(column, row), text);
+      const Qt::ItemFlags flags = grid.model()->index(row, column).flags();
+      QCOMPARE(bool(flags & Qt::ItemIsEditable), column >= 1 && row >= 1);
+    }
+  }
+}
+
 }  // namespace
 
 class StringGridTest : public QObject {
@@ -79,16 +93,18 @@ class StringGridTest : public QObject {
     QFETCH(QList<Step>, steps);
     platform::StringGrid grid;
     for (const Step& step : steps) step(grid);
-    grid.QTableWidget::setRowCount(9);  // and a later change of both counts
-    grid.setColCount(3);
-    for (int row = 0; row < 9; ++row) {
-      for (int column = 0; column < 3; ++column) {
-        const QString text = QString("%1,%2").arg(column).arg(row);
-        grid.SetCell(column, row, text);
-        QCOMPARE(grid.Cell(column, row), text);
-        const Qt::ItemFlags flags = grid.model()->index(row, column).flags();
-        QCOMPARE(bool(flags & Qt::ItemIsEditable), column >= 1 && row >= 1);
-      }
+    ExpectEveryCellSettable(grid);
+    // Then later changes of either count, each through either interface.
+    const QList<Step> later = {
+        [](platform::StringGrid& g) { g.QTableWidget::setRowCount(9); },
+        [](platform::StringGrid& g) { g.QTableWidget::setColumnCount(3); },
+        [](platform::StringGrid& g) { g.setColCount(4); },
+        [](platform::StringGrid& g) { g.setGridRowCount(10); },
+    };
+    for (const Step& change : later) {
+      if (QTest::currentTestFailed()) return;
+      change(grid);
+      ExpectEveryCellSettable(grid);
     }
   }
 

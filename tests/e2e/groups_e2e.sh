@@ -12,6 +12,7 @@ binary="$2"
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$here/tools/xvfb.sh"
 source "$here/tools/program_layout.sh"
+source "$here/tools/report_dialog.sh"
 
 work=$(mktemp -d)
 shot="${3:-$work/groups.png}"
@@ -45,19 +46,8 @@ photograph "$groups" "$shot" || fail "no screenshot"
 [ -s "$shot" ] || fail "empty screenshot"
 echo "'Все группы — $title' shown, photographed to $shot"
 
-xdotool key --clearmodifiers ctrl+s
-dialog=$(wait_window "Сохранить отчёт" 20) || fail "Ctrl+S opened no save dialog"
-sleep 0.5
 report="$work/report.pdf"
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 10 "$report"
-xdotool key --clearmodifiers Return
-for i in $(seq 1 100); do
-  [ -s "$report" ] && break
-  sleep 0.1
-done
-[ -s "$report" ] || fail "no report written to $report"
-wait_gone "$dialog" || fail "the save dialog stayed open"
+save_report "$report" || fail "Ctrl+S did not write the report"
 text=$(pdftotext "$report" -)
 grep -q "Все группы" <<<"$text" || fail "the report has no six-group table"
 grep -q "0.00583090379008746" <<<"$text" || fail "the report lacks the window's figures"

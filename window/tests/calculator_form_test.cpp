@@ -12,10 +12,9 @@
 #include <QtTest>
 #include <memory>
 
-#include "brin_form.h"
 #include "cooling/testdata/expected_groups.h"
 #include "platform/application.h"
-#include "tarl_form.h"
+#include "program_windows.h"
 #include "testing/form_driver.h"
 #include "testing/modal_box.h"
 #include "window/startup.h"
@@ -29,26 +28,20 @@ using testing_support::TypeInto;
 
 namespace {
 
-struct Circuit {
-  const char* program;
-  std::unique_ptr<window::CalculatorForm> (*make)();
-  const ExpectedGroup* groups;  // the defaults, groups 1 to 6
-  // Group 1 with TempDrop 12.5, and group 2's engine time with it.
+// Each program's window, with group 1 at TempDrop 12.5 and group 2's engine
+// time with it.
+struct Circuit : window_testing::ProgramWindow {
   QStringList drop_12_5;
   QString drop_12_5_group2_time;
 };
 
-template <typename Form>
-std::unique_ptr<window::CalculatorForm> Make() {
-  return std::make_unique<Form>();
-}
-
 const Circuit kCircuits[] = {
-    {"brinapp", Make<TBrinForm>, cooling::testdata::kWaterGroups,
+    {window_testing::kProgramWindows[0],
      {"10", "419", "0.00583090379008746", "15.2696793002915", "1.7667638483965"}, "261.875"},
-    {"tarlapp", Make<TQuelForm>, cooling::testdata::kSecondGroups,
+    {window_testing::kProgramWindows[1],
      {"2", "1047.5", "0.00583090379008746", "38.1741982507289", "1.7667638483965"}, "654.6875"},
 };
+static_assert(std::size(kCircuits) == window_testing::kProgramCount);
 
 QStringList Rows(const ExpectedGroup& group) {
   QStringList rows;
@@ -56,21 +49,13 @@ QStringList Rows(const ExpectedGroup& group) {
   return rows;
 }
 
-// One row per program, for tests with no data of their own.
-void AddCircuitRows() {
-  QTest::addColumn<int>("circuit");
-  for (int i = 0; i < int(std::size(kCircuits)); ++i) QTest::newRow(kCircuits[i].program) << i;
-}
+void AddCircuitRows() { window_testing::AddProgramRows(); }
 
-// A row of a test's own data, once per program.
 QTestData& NewRow(int circuit, const char* name) {
-  return QTest::addRow("%s: %s", kCircuits[circuit].program, name) << circuit;
+  return window_testing::NewProgramRow(circuit, name);
 }
 
-const Circuit& FetchCircuit() {
-  QFETCH(int, circuit);
-  return kCircuits[circuit];
-}
+const Circuit& FetchCircuit() { return kCircuits[window_testing::FetchProgramIndex()]; }
 
 void ExpectGroupShown(window::CalculatorForm& form, const Circuit& circuit, int group) {
   const ExpectedGroup& expected = circuit.groups[group - 1];
@@ -181,7 +166,7 @@ class CalculatorFormTest : public QObject {
   // Each fault shows its box; what was published before it stays, the rest keeps
   // its previous texts (group 1 with the defaults).
   void faultsShowTheBoxAndKeepEarlierOutputs_data() {
-    QTest::addColumn<int>("circuit");
+    QTest::addColumn<int>("program");
     QTest::addColumn<QString>("power");
     QTest::addColumn<QString>("drop");
     QTest::addColumn<QString>("message");
@@ -323,7 +308,7 @@ class CalculatorFormTest : public QObject {
   }
 
   void typedGroupIsKeptWithinTheTable_data() {
-    QTest::addColumn<int>("circuit");
+    QTest::addColumn<int>("program");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("group");
     QTest::addColumn<QString>("after_leaving");
@@ -378,7 +363,7 @@ class CalculatorFormTest : public QObject {
   }
 
   void controlsSitWhereTheLayoutPutsThem_data() {
-    QTest::addColumn<int>("circuit");
+    QTest::addColumn<int>("program");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
     for (int circuit = 0; circuit < int(std::size(kCircuits)); ++circuit) {

@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QImage>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QtTest>
 
@@ -292,6 +294,48 @@ class GroupsFormTest : public QObject {
     const auto [bars_after, marks_after] = counts();
     QCOMPARE(bars_after, 0);
     QVERIFY(marks_after > 0);
+  }
+
+  // The window opens as wide as its table (within the screen), and all six rows
+  // stay in view whether or not the table needs its horizontal scroll bar: when
+  // a fault message widens a column, when the window is narrowed, and when it
+  // is widened again.
+  void everyRowStaysInView() {
+    FaultRecorder faults;
+    TBrinForm form;
+    QVERIFY(ShowAndActivate(form));
+    window::GroupsForm* groups = OpenGroups(form);
+    QVERIFY(groups && QTest::qWaitForWindowExposed(groups));
+    QTableView* table = groups->table();
+    const int needed = table->verticalHeader()->width() + table->horizontalHeader()->length() +
+                       2 * table->frameWidth();
+    const int room = groups->screen()->availableGeometry().width();
+    QVERIFY2(groups->width() >= std::min(needed, room),
+             qPrintable(QStringLiteral("%1 px wide, its table needs %2 px of %3")
+                            .arg(groups->width())
+                            .arg(needed)
+                            .arg(room)));
+
+    auto rows_in_view = [table] {
+      QCoreApplication::processEvents();
+      const QRect view = table->viewport()->rect();
+      for (int row = 0; row < 6; ++row) {
+        const QRect cell = table->visualRect(table->model()->index(row, 0));
+        if (!view.contains(cell)) return false;
+      }
+      return true;
+    };
+    QVERIFY(rows_in_view());
+    Calculate(form, "1000", "0");  // "Floating point division by zero." in each row
+    QVERIFY(rows_in_view());
+    groups->resize(groups->minimumSizeHint().width(), groups->height());
+    QTRY_VERIFY(table->horizontalScrollBar()->isVisible());
+    QVERIFY(rows_in_view());
+    groups->resize(4000, groups->height());
+    QTRY_VERIFY(!table->horizontalScrollBar()->isVisible());
+    QVERIFY(rows_in_view());
+    QCOMPARE(table->height(), table->horizontalHeader()->height() +
+                                  table->verticalHeader()->length() + 2 * table->frameWidth());
   }
 
   // Enter in either input edit calculates; SpinEdit3 still refuses it.

@@ -10,23 +10,19 @@
 #include <functional>
 #include <memory>
 
-#include "brin_form.h"
-#include "cooling/circuits/second_circuit.h"
-#include "cooling/circuits/water_circuit.h"
 #include "numeric/read_number.h"
 #include "platform/fault.h"
-#include "tarl_form.h"
+#include "program_windows.h"
 #include "window/calculator_form.h"
 
 namespace groups_testing {
 
 inline std::unique_ptr<window::CalculatorForm> MakeForm(const QString& program) {
-  if (program == QLatin1String("tarlapp")) return std::make_unique<TQuelForm>();
-  return std::make_unique<TBrinForm>();
+  return window_testing::ProgramNamed(program).make();
 }
 
 inline cooling::CircuitConstants ConstantsOf(const QString& program) {
-  return program == QLatin1String("tarlapp") ? cooling::kSecondCircuit : cooling::kWaterCircuit;
+  return window_testing::ProgramNamed(program).constants;
 }
 
 // What a fresh model shows for one group: the published texts, then the error

@@ -8,15 +8,12 @@
 #include <QtTest>
 #include <memory>
 
-#include "brin_form.h"
-#include "cooling/testdata/expected_groups.h"
 #include "platform/application.h"
-#include "tarl_form.h"
+#include "program_windows.h"
 #include "testing/form_driver.h"
 #include "testing/modal_box.h"
 #include "window/startup.h"
 
-using cooling::testdata::ExpectedGroup;
 using testing_support::FaultRecorder;
 using testing_support::ModalBoxWaiter;
 using testing_support::ResultRows;
@@ -25,26 +22,10 @@ using testing_support::TypeInto;
 
 namespace {
 
-struct Circuit {
-  const char* program;
-  std::unique_ptr<window::CalculatorForm> (*make)();
-  const ExpectedGroup* groups;
-};
+using cooling::testdata::ExpectedGroup;
+using Circuit = window_testing::ProgramWindow;
 
-template <typename Form>
-std::unique_ptr<window::CalculatorForm> Make() {
-  return std::make_unique<Form>();
-}
-
-const Circuit kCircuits[] = {
-    {"brinapp", Make<TBrinForm>, cooling::testdata::kWaterGroups},
-    {"tarlapp", Make<TQuelForm>, cooling::testdata::kSecondGroups},
-};
-
-const Circuit& FetchCircuit() {
-  QFETCH(int, circuit);
-  return kCircuits[circuit];
-}
+const Circuit& FetchCircuit() { return window_testing::FetchProgram(); }
 
 // Keys as a user presses them: to whatever has the focus, which must exist.
 void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -192,10 +173,7 @@ class WindowRecoveryTest : public QObject {
   }
 
  private:
-  static void AddCircuitRows() {
-    QTest::addColumn<int>("circuit");
-    for (int i = 0; i < int(std::size(kCircuits)); ++i) QTest::newRow(kCircuits[i].program) << i;
-  }
+  static void AddCircuitRows() { window_testing::AddProgramRows(); }
 };
 
 QTEST_MAIN(WindowRecoveryTest)
