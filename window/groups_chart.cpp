@@ -21,6 +21,10 @@ const Series kSeries[2] = {
     {4, &GroupFigures::kn, QColor(205, 120, 50)},
 };
 
+// The chart is never so narrow that a value text must shrink below this share
+// of the font to fit its group's slot.
+constexpr double kLeastReadableScale = 0.8;
+
 // Draws text centred horizontally on x with its top at y, shrunk to fit width.
 void DrawFitted(QPainter& painter, const QFont& font, const QString& text, double x, double y,
                 double width, const QPaintDevice* device) {
@@ -122,6 +126,7 @@ GroupsChart::GroupsChart(QWidget* parent) : QWidget(parent) {
 
 void GroupsChart::SetGroups(const AllGroups& groups) {
   groups_ = groups;
+  updateGeometry();  // the narrowest width follows the texts
   update();
 }
 
@@ -130,9 +135,23 @@ QSize GroupsChart::sizeHint() const {
   return QSize(line * 50, line * 24);
 }
 
+// Wide enough for every group's slot to hold its value texts, each in the slot
+// less its padding, shrunk no further than kLeastReadableScale.
 QSize GroupsChart::minimumSizeHint() const {
-  const int line = fontMetrics().height();
-  return QSize(line * 24, line * 12);
+  const QFontMetricsF metrics(font(), this);
+  const double line = metrics.height();
+  const double pad = std::round(line * 0.3);
+  double text = 0;
+  for (const Series& series : kSeries) {
+    for (const GroupFigures& group : groups_) {
+      const auto& value = group.*series.value;
+      if (!value || !std::isfinite(*value)) continue;  // drawn as a mark, no text
+      text = std::max(text, metrics.horizontalAdvance(CellText(group, series.column)));
+    }
+  }
+  const double slot = text * kLeastReadableScale + 2 * pad;
+  const int width = int(std::ceil(2 * pad + slot * double(groups_.size())));
+  return QSize(std::max(int(line * 24), width), int(line * 12));
 }
 
 void GroupsChart::paintEvent(QPaintEvent*) {

@@ -296,6 +296,49 @@ class GroupsFormTest : public QObject {
     QVERIFY(marks_after > 0);
   }
 
+  // At the narrowest the window goes, the value texts of neighbouring bars stay
+  // apart: halfway between two bars, from a line above the tallest bar down to
+  // the base line, the chart is blank, in both panels.
+  void chartTextsStayApartAtTheNarrowest() {
+    TBrinForm form;
+    QVERIFY(ShowAndActivate(form));
+    window::GroupsForm* groups = OpenGroups(form);
+    QVERIFY(groups && QTest::qWaitForWindowExposed(groups));
+    groups->resize(1, groups->height());
+    auto* chart = groups->findChild<window::GroupsChart*>("GroupsChart");
+    QTRY_COMPARE(chart->width(), chart->minimumSizeHint().width());
+    const QImage image = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int line = chart->fontMetrics().height();
+    for (const QColor bar : {QColor(70, 120, 180), QColor(205, 120, 50)}) {
+      QList<QPair<int, int>> spans;  // the bars' first and last columns
+      int top = image.height(), base = 0;
+      for (int x = 0; x < image.width(); ++x) {
+        bool in_bar = false;
+        for (int y = 0; y < image.height(); ++y) {
+          if (image.pixelColor(x, y) != bar) continue;
+          in_bar = true;
+          top = std::min(top, y);
+          base = std::max(base, y);
+        }
+        if (in_bar && (spans.isEmpty() || spans.last().second != x - 1)) spans.append({x, x});
+        if (in_bar) spans.last().second = x;
+      }
+      QCOMPARE(spans.size(), 6);
+      for (int i = 0; i + 1 < spans.size(); ++i) {
+        const int x = (spans[i].second + spans[i + 1].first) / 2;
+        for (int y = std::max(0, top - line); y <= base; ++y) {
+          QVERIFY2(image.pixelColor(x, y) == Qt::white,
+                   qPrintable(QStringLiteral("%1 at (%2, %3), between bars %4 and %5")
+                                  .arg(image.pixelColor(x, y).name())
+                                  .arg(x)
+                                  .arg(y)
+                                  .arg(i + 1)
+                                  .arg(i + 2)));
+        }
+      }
+    }
+  }
+
   // The window opens as wide as its table (within the screen), and all six rows
   // stay in view whether or not the table needs its horizontal scroll bar: when
   // a fault message widens a column, when the window is narrowed, and when it
