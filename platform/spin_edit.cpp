@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "platform/application.h"
+#include "platform/device_pixels.h"
 #include "platform/fault.h"
 
 namespace platform {
@@ -26,9 +27,21 @@ class SpinButtons : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     const int half = height() / 2;
-    PaintButton(painter, QRect(0, 0, width(), half), QStyle::PE_IndicatorArrowUp, pressed_ > 0);
-    PaintButton(painter, QRect(0, half, width(), height() - half), QStyle::PE_IndicatorArrowDown,
-                pressed_ < 0);
+    const QRect up(0, 0, width(), half), down(0, half, width(), height() - half);
+    if (IsFractionalScale(devicePixelRatio())) {
+      // Drawn in logical pixels, the bevels lost their right edge at 1.25.
+      PaintOnDevicePixels(painter, rect(), [this](QPainter& device, const QRect& area) {
+        const int device_half = area.height() / 2;
+        PaintBevel(device, QRect(0, 0, area.width(), device_half), pressed_ > 0);
+        PaintBevel(device, QRect(0, device_half, area.width(), area.height() - device_half),
+                   pressed_ < 0);
+      });
+    } else {
+      PaintBevel(painter, up, pressed_ > 0);
+      PaintBevel(painter, down, pressed_ < 0);
+    }
+    PaintArrow(painter, up, QStyle::PE_IndicatorArrowUp);
+    PaintArrow(painter, down, QStyle::PE_IndicatorArrowDown);
   }
 
   void mousePressEvent(QMouseEvent* event) override {
@@ -54,13 +67,15 @@ class SpinButtons : public QWidget {
   }
 
  private:
-  void PaintButton(QPainter& painter, const QRect& rect, QStyle::PrimitiveElement arrow,
-                   bool down) {
+  void PaintBevel(QPainter& painter, const QRect& rect, bool down) {
     QStyleOptionButton button;
     button.initFrom(this);
     button.rect = rect;
     button.state |= down ? QStyle::State_Sunken : QStyle::State_Raised;
     style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &button, &painter, this);
+  }
+
+  void PaintArrow(QPainter& painter, const QRect& rect, QStyle::PrimitiveElement arrow) {
     QStyleOption indicator;
     indicator.initFrom(this);
     indicator.rect = rect.adjusted(3, 2, -3, -2);
@@ -113,8 +128,9 @@ int SpinEdit::value() const {
 }
 
 int SpinEdit::Clamp(long long value) const {
-  if (max_ == min_) return static_cast<int>(std::clamp<long long>(
-      value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  if (max_ == min_)
+    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
   if (value < min_) return min_;
   if (value > max_) return max_;
   return static_cast<int>(value);

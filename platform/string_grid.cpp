@@ -7,9 +7,13 @@
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionFrame>
 #include <QStyleOptionHeader>
 #include <algorithm>
 #include <utility>
+
+#include "platform/device_pixels.h"
 
 namespace platform {
 namespace {
@@ -188,6 +192,38 @@ void StringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   const QModelIndex at = indexAt(event->position().toPoint());
   if (at.isValid() && IsFixed(at.column(), at.row())) return event->accept();
   QTableWidget::mouseDoubleClickEvent(event);
+}
+
+bool StringGrid::event(QEvent* event) {
+  // The style draws the frame with a one-pixel pen along the frame rectangle's
+  // last column and row. At a fractional scale that line falls on a device pixel
+  // the viewport shares and paints over: the right edge vanished at 1.25 and 1.5.
+  // Whole scales keep the style's own drawing.
+  if (event->type() == QEvent::Paint && frameShape() == QFrame::StyledPanel &&
+      IsFractionalScale(devicePixelRatio())) {
+    PaintFrameInDevicePixels();
+    return true;
+  }
+  return QTableWidget::event(event);
+}
+
+void StringGrid::PaintFrameInDevicePixels() {
+  QPainter painter(this);
+  const QScrollBar* across = horizontalScrollBar();
+  const QScrollBar* down = verticalScrollBar();
+  if (across->isVisible() && down->isVisible()) {
+    QStyleOption corner;
+    corner.initFrom(this);
+    corner.rect = QRect(down->x(), across->y(), down->width(), across->height());
+    style()->drawPrimitive(QStyle::PE_PanelScrollAreaCorner, &corner, &painter, this);
+  }
+  // On the frame rectangle's outermost device pixels, which the viewport never reaches.
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  PaintOnDevicePixels(painter, frameRect(), [&](QPainter& device, const QRect& area) {
+    option.rect = area;
+    style()->drawPrimitive(QStyle::PE_Frame, &option, &device, this);
+  });
 }
 
 int StringGrid::defaultColWidth() const { return horizontalHeader()->defaultSectionSize(); }

@@ -14,6 +14,8 @@
 // never changes a cell.
 // The window can add commands of its own below these (AddMenuActions).
 // Accessibility: a cell's description is its row's caption (the fixed column).
+// At a fractional scale factor the frame is drawn on the outermost device pixels
+// of the grid, where the cells (drawn over it) never reach, so it stays whole.
 #pragma once
 
 #include <QStyledItemDelegate>
@@ -62,6 +64,7 @@ class StringGrid : public QTableWidget {
   void AddMenuActions(const QList<QAction*>& actions);
 
  protected:
+  bool event(QEvent* event) override;
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -70,6 +73,7 @@ class StringGrid : public QTableWidget {
 
  private:
   void RefreshCells();
+  void PaintFrameInDevicePixels();
   QString RangeText(int top, int left, int bottom, int right) const;
 
   int fixed_cols_ = 1;

@@ -1,7 +1,8 @@
 # Helpers for running a calculator in a virtual X display: start the display,
 # start a program in it, find windows, click at window coordinates, photograph
 # a window. Source it; every function returns non-zero on failure and says why
-# on stderr.
+# on stderr. An end-to-end run starts with e2e_start and ends a failure with
+# e2e_fail.
 
 XVFB_PID=""
 XVFB_LOG=""
@@ -58,6 +59,39 @@ stop_xvfb() {
   XVFB_LOG=""
   PROGRAM_LOG=""
   return 0
+}
+
+# e2e_start [CLEANUP]: the opening of an end-to-end run. The programs go to X
+# (not to a Wayland session the run may have inherited), a virtual display is
+# started, and on exit CLEANUP (a command, optional) runs, then the program
+# started with start_program and the display are stopped.
+E2E_CLEANUP=""
+e2e_start() {
+  E2E_CLEANUP="${1:-}"
+  unset WAYLAND_DISPLAY
+  export QT_QPA_PLATFORM=xcb
+  trap e2e_finish EXIT
+  start_xvfb || e2e_fail "no virtual display"
+}
+
+e2e_finish() {
+  if [ -n "$E2E_CLEANUP" ]; then eval "$E2E_CLEANUP" || true; fi
+  stop_xvfb
+}
+
+# e2e_fail MESSAGE...: ends an end-to-end run as failed: the message, the
+# program's error output so far, and whether the display is still running.
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  show_program_log
+  if [ -z "$XVFB_PID" ]; then
+    echo "(no virtual display was started)" >&2
+  elif kill -0 "$XVFB_PID" 2>/dev/null; then
+    echo "(Xvfb on $DISPLAY is running)" >&2
+  else
+    echo "(Xvfb on $DISPLAY has gone)" >&2
+  fi
+  exit 1
 }
 
 # show_program_log: the program's error output so far, on stderr (Qt's note

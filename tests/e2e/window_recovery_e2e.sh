@@ -15,18 +15,13 @@ here="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$here/tools/xvfb.sh"
 source "$here/tools/program_layout.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
 work=$(mktemp -d)
-start_xvfb
-pid=""
-trap 'kill "$pid" 2>/dev/null || true; stop_xvfb; rm -rf "$work"' EXIT
+e2e_start 'rm -rf "$work"'
 cp "$binary" "$work/..$program"
-"$work/..$program" 2>"$work/errors" &
-pid=$!
+title="$(title_of "$program")"
+start_program "$work/..$program" "$title" || e2e_fail "no window titled '$title'"
+main="$PROGRAM_WINDOW"
+pid="$PROGRAM_PID"
 
 # wait_box MAIN: the id of the program's other visible window.
 wait_box() {
@@ -47,41 +42,39 @@ centre() {
     END { printf "%d %d\n", x + w / 2, y + h / 2 }'
 }
 
-title="$(title_of "$program")"
-main=$(wait_window "$title") || fail "no window titled '$title'"
 sleep 0.5
 click_at "$main" $(point_of "$program" edit2)
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 20 "0"
 click_at "$main" $(point_of "$program" calculate)
-box=$(wait_box "$main") || fail "no error box"
+box=$(wait_box "$main") || e2e_fail "no error box"
 
 name=$(xdotool getwindowname "$box")
-[ -z "$name" ] || fail "the box is named '$name', not ''"
-xprop -id "$box" WM_NAME _NET_WM_NAME | grep -q '\.\.' && fail "the box's names hold the file name"
+[ -z "$name" ] || e2e_fail "the box is named '$name', not ''"
+xprop -id "$box" WM_NAME _NET_WM_NAME | grep -q '\.\.' && e2e_fail "the box's names hold the file name"
 transient=$(xprop -id "$box" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p')
-[ "$((transient))" -eq "$main" ] || fail "the box is transient for '$transient', not the window"
+[ "$((transient))" -eq "$main" ] || e2e_fail "the box is transient for '$transient', not the window"
 read -r bx by <<<"$(centre "$box")"
 read -r mx my <<<"$(centre "$main")"
 [ $(((bx - mx) * (bx - mx) + (by - my) * (by - my))) -le 8 ] ||
-  fail "box centred at $bx,$by, window at $mx,$my"
+  e2e_fail "box centred at $bx,$by, window at $mx,$my"
 echo "box named '', transient for the window, centred on it"
 
 xdotool key --clearmodifiers Return
-wait_gone "$box" || fail "Enter did not close the box"
+wait_gone "$box" || e2e_fail "Enter did not close the box"
 sleep 0.3
 xdotool key --clearmodifiers Tab
 xdotool type --delay 20 "0"
 xdotool key --clearmodifiers Tab
 xdotool type --delay 20 "5"
 xdotool key --clearmodifiers shift+Tab shift+Tab space
-box=$(wait_box "$main") || fail "after the box, Tab and typing did not replace the inputs"
+box=$(wait_box "$main") || e2e_fail "after the box, Tab and typing did not replace the inputs"
 echo "after the box the keyboard works the window: the second box opened"
 xdotool key --clearmodifiers Return
-wait_gone "$box" || fail "Enter did not close the second box"
-kill -0 "$pid" 2>/dev/null || fail "the program ended"
+wait_gone "$box" || e2e_fail "Enter did not close the second box"
+kill -0 "$pid" 2>/dev/null || e2e_fail "the program ended"
 click_at "$main" $(point_of "$program" close)
 status=0
-wait "$pid" || status=$?
-[ "$status" -eq 0 ] || fail "exit status $status"
+wait_program 30 || status=$?
+[ "$status" -eq 0 ] || e2e_fail "exit status $status"
 echo "closed, exit status 0"

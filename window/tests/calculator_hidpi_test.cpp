@@ -1,8 +1,9 @@
-// At a scale factor of 2 the window keeps its layout in device-independent
-// pixels and draws at twice the density; so does the "Все группы" chart, not
-// drawn at the normal density and blown up: a bar's edge is a step from the
-// background to the bar's colour from one device pixel to the next, and the
-// text has detail finer than a 2 x 2 block of device pixels.
+// At a scale factor above 1 (2, and the fractional 1.25, 1.5 and 1.75 of many
+// laptops) the window keeps its layout in device-independent pixels, draws at the
+// scaled density, and every control's frame stays whole. At 2 the "Все группы"
+// chart is not drawn at the normal density and blown up either: a bar's edge is a
+// step from the background to the bar's colour from one device pixel to the next,
+// and the text has detail finer than a 2 x 2 block of device pixels.
 #include <QtTest>
 
 #include "brin_form.h"
@@ -47,6 +48,33 @@ bool HasDetailFinerThanTwoPixels(const QImage& image) {
   return false;
 }
 
+// The device pixels a control covers in a grab of its window: its edges rounded
+// to the nearest pixel boundary.
+QRect DeviceRect(const QWidget& control, qreal scale) {
+  const QRect logical(control.mapTo(control.window(), QPoint(0, 0)), control.size());
+  const auto boundary = [scale](int edge) { return qFloor(edge * scale + 0.5); };
+  const int left = boundary(logical.left()), top = boundary(logical.top());
+  return QRect(left, top, boundary(logical.left() + logical.width()) - left,
+               boundary(logical.top() + logical.height()) - top);
+}
+
+// Whether one of the `depth` outermost lines of pixels along an edge of `pixels`
+// (`step` walks along the edge, `inward` leads into the control) is a frame line:
+// darker than the window along its whole length, corners left out. A frame drawn
+// in a pale shade of the window's grey counts; white cells or the window's own
+// colour showing through do not.
+bool HasFrameLine(const QImage& picture, QPoint from, QPoint step, QPoint inward, int length,
+                  int depth, int corner, QRgb window) {
+  for (int line = 0; line < depth; ++line) {
+    bool whole = true;
+    for (int i = corner; whole && i < length - corner; ++i) {
+      whole = qGray(picture.pixel(from + line * inward + i * step)) < qGray(window) - 16;
+    }
+    if (whole) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 class CalculatorHiDpiTest : public QObject {
@@ -54,7 +82,9 @@ class CalculatorHiDpiTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QCOMPARE(qgetenv("QT_SCALE_FACTOR"), QByteArray("2"));
+    bool ok = false;
+    scale_ = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    QVERIFY2(ok && scale_ > 1, "run with QT_SCALE_FACTOR above 1");
     platform::InitialiseApplication(*qApp);
     window::FollowLocaleSeparator();
   }
@@ -62,7 +92,7 @@ class CalculatorHiDpiTest : public QObject {
   void layoutStaysInDeviceIndependentPixels() {
     TBrinForm form;
     QVERIFY(testing_support::ShowAndActivate(form));
-    QCOMPARE(form.devicePixelRatio(), 2.0);
+    QCOMPARE(form.devicePixelRatio(), scale_);
     QTRY_COMPARE(form.frameGeometry(), QRect(92, 108, 735, 375));
     QCOMPARE(form.Button1->geometry(), QRect(16, 192, 75, 25));
     QCOMPARE(form.StringGrid1->geometry(), QRect(232, 56, 320, 233));
@@ -72,22 +102,55 @@ class CalculatorHiDpiTest : public QObject {
     QCOMPARE(form.font().pixelSize(), 11);
   }
 
-  void drawsAtTwiceTheDensity() {
+  void drawsAtTheScaledDensity() {
     TBrinForm form;
     QVERIFY(testing_support::ShowAndActivate(form));
     const QPixmap picture = form.grab();
-    QCOMPARE(picture.devicePixelRatio(), 2.0);
-    QCOMPARE(picture.size(), QSize(2 * form.width(), 2 * form.height()));
+    QCOMPARE(picture.devicePixelRatio(), scale_);
+    QCOMPARE(picture.size(), QSize(qCeil(scale_ * form.width()), qCeil(scale_ * form.height())));
     // The close glyph has a picture drawn for the higher density, not a blown-up one.
     const QSize icon = form.BitBtn1->iconSize();
-    const QPixmap glyph = form.BitBtn1->icon().pixmap(icon, 2.0);
-    QCOMPARE(glyph.devicePixelRatio(), 2.0);
-    QVERIFY(glyph.width() >= 2 * icon.width());
+    const QPixmap glyph = form.BitBtn1->icon().pixmap(icon, scale_);
+    QCOMPARE(glyph.devicePixelRatio(), scale_);
+    QVERIFY(glyph.width() >= qFloor(scale_ * icon.width()));
+  }
+
+  // The right and bottom edges are where rounding to device pixels loses a frame
+  // line (the grid's right edge was gone at 1.25 and 1.5, the spin's at 1.25):
+  // each must be one line of the frame's colour along its whole length.
+  void framesAreWhole_data() {
+    QTest::addColumn<QString>("control");
+    for (const char* name : {"StringGrid1", "SpinEdit3", "LabeledEdit1", "LabeledEdit2",
+                             "LabeledEdit3", "Button1", "BitBtn1"}) {
+      QTest::newRow(name) << QString::fromLatin1(name);
+    }
+  }
+
+  void framesAreWhole() {
+    QFETCH(QString, control);
+    TBrinForm form;
+    QVERIFY(testing_support::ShowAndActivate(form));
+    const QImage picture = form.grab().toImage();
+    const QRgb background = picture.pixel(1, 1);  // the window's own colour
+    const QWidget* widget = form.findChild<QWidget*>(control);
+    QVERIFY(widget);
+    const QRect pixels = DeviceRect(*widget, scale_);
+    QVERIFY(picture.rect().contains(pixels));
+    // The style may leave the outermost pixel empty and draw just inside it, and
+    // rounds the corners of some controls.
+    const int depth = qCeil(scale_), corner = qCeil(4 * scale_);
+    QVERIFY2(HasFrameLine(picture, pixels.topRight(), QPoint(0, 1), QPoint(-1, 0), pixels.height(),
+                          depth, corner, background),
+             "no right edge");
+    QVERIFY2(HasFrameLine(picture, pixels.bottomLeft(), QPoint(1, 0), QPoint(0, -1), pixels.width(),
+                          depth, corner, background),
+             "no bottom edge");
   }
 
   // The window's own picture passes both checks; the same chart drawn at the
   // normal density and blown up, smoothly or pixel by pixel, fails one of them.
   void chartIsSharpAtScaleTwo() {
+    if (scale_ != 2) QSKIP("the chart's checks are made at a scale of 2");
     TBrinForm form;
     QVERIFY(testing_support::ShowAndActivate(form));
     QTest::keyClick(&form, Qt::Key_G, Qt::ControlModifier);
@@ -108,13 +171,16 @@ class CalculatorHiDpiTest : public QObject {
     normal.setDevicePixelRatio(1);
     normal.fill(Qt::white);
     chart->render(&normal);
-    const QImage smooth = normal.scaled(grabbed.size(), Qt::IgnoreAspectRatio,
-                                        Qt::SmoothTransformation);
+    const QImage smooth =
+        normal.scaled(grabbed.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QVERIFY(!BarEdgeIsAStep(smooth, why));
-    const QImage blocky = normal.scaled(grabbed.size(), Qt::IgnoreAspectRatio,
-                                        Qt::FastTransformation);
+    const QImage blocky =
+        normal.scaled(grabbed.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QVERIFY(!HasDetailFinerThanTwoPixels(blocky));
   }
+
+ private:
+  qreal scale_ = 1;
 };
 
 QTEST_MAIN(CalculatorHiDpiTest)
