@@ -16,7 +16,7 @@
 namespace window {
 namespace {
 
-QString Shown(long double value) { return QString::fromStdString(numeric::FormatNumber(value)); }
+QString Shown(numeric::Extended value) { return QString::fromStdString(numeric::FormatNumber(value)); }
 
 // A typed text too long for a line of the page is cut, and says so.
 QString TypedForPage(const QString& typed) {
