@@ -16,7 +16,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // that the fault is reported where it is rather than as a missing header.
 int NamesFound(std::string_view text, char delimiter, std::span<const std::string_view> names) {
   StringInput input{std::string(text)};
-  CsvReader reader(input, delimiter);
+  CsvReader reader(input, delimiter, std::min(text.size(), CsvReader::kBufferSize));
   try {
     if (!reader.Next()) return 0;
   } catch (const CsvError&) {
