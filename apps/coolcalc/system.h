@@ -33,7 +33,7 @@ class StandardStreams {
   StandardStreams& operator=(const StandardStreams&) = delete;
 
  private:
-  unsigned int saved_code_page_ = 0;
+  [[maybe_unused]] unsigned int saved_code_page_ = 0;  // Windows only
 };
 
 // The command-line arguments without the program name, as UTF-8: on Windows
