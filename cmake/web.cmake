@@ -1,20 +1,25 @@
 # The browser page (web/), built where emscripten is installed: the target
 # web_page configures the core-only WebAssembly build in build/web-wasm/ and
 # writes the page to build/web/, which is installed to
-# share/cooling-calculators/web. CALC_WEB (default: on when emcc is found) turns
-# it off; the page's browser tests (label web) are in web/tests/.
+# share/cooling-calculators/web. CALC_WEB (ON, OFF, or AUTO: where emscripten
+# and node are) chooses; the page's browser tests (label web) are in web/tests/.
 find_program(CALC_EMCC emcc)
 find_program(CALC_NODE_FOR_WEB NAMES node nodejs)
-# The core compiles for WebAssembly with numeric/'s portable extended type.
-if(CALC_EMCC AND CALC_NODE_FOR_WEB AND EXISTS ${PROJECT_SOURCE_DIR}/numeric/extended.h)
-  set(calc_web_default ON)
+set(CALC_WEB AUTO CACHE STRING "Build the browser page: ON, OFF or AUTO (where emscripten and node are)")
+set_property(CACHE CALC_WEB PROPERTY STRINGS AUTO ON OFF)
+if(CALC_WEB STREQUAL "AUTO")
+  # The core compiles for WebAssembly with numeric/'s portable extended type.
+  if(CALC_EMCC AND CALC_NODE_FOR_WEB AND EXISTS ${PROJECT_SOURCE_DIR}/numeric/extended.h)
+    set(calc_web ON)
+  else()
+    set(calc_web OFF)
+  endif()
 else()
-  set(calc_web_default OFF)
+  set(calc_web ${CALC_WEB})
 endif()
-option(CALC_WEB "Build the browser page (needs emscripten and node)" ${calc_web_default})
 
 set(CALC_WEB_DIR ${CMAKE_BINARY_DIR}/web)
-if(CALC_WEB)
+if(calc_web)
   set(calc_web_build ${CMAKE_BINARY_DIR}/web-wasm)
   add_custom_target(web_page ALL
     COMMAND ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${calc_web_build} -G Ninja
@@ -31,7 +36,7 @@ endif()
 # The browser tests: Playwright on the system's Chromium over the built page,
 # with the shared expected tables as JSON and the native coolcalc to compare
 # the CSV batch with.
-if(CALC_WEB AND BUILD_TESTING)
+if(calc_web AND BUILD_TESTING)
   add_executable(web_expected_json web/tests/expected_json.cpp)
   target_link_libraries(web_expected_json PRIVATE calc::cooling_expected)
   add_test(NAME web_page_tests

@@ -7,7 +7,11 @@ cd "$(dirname "$0")/.."
 source tools/setup.sh
 ensure_packages run web
 [ -f build/CMakeCache.txt ] || configure build -DBUILD_TESTING=OFF
-cmake -S . -B build -DCALC_WEB=ON >/dev/null
+cmake -S . -B build >/dev/null  # CALC_WEB=AUTO finds emscripten now
+if ! cmake --build build --target help | grep -q '^web_page:'; then
+  echo "./run web: this build has no page (CALC_WEB is $(sed -n 's/^CALC_WEB:STRING=//p' build/CMakeCache.txt))" >&2
+  exit 1
+fi
 if ! log=$(cmake --build build --target web_page 2>&1); then
   printf '%s\n' "$log" >&2
   echo "./run web: building the page failed" >&2
