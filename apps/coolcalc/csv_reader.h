@@ -35,7 +35,7 @@ class CsvError : public std::runtime_error {
 
 class CsvReader {
  public:
-  static constexpr std::size_t kBufferSize = 1 << 18;
+  static constexpr std::size_t kBufferSize = 1 << 15;  // small enough to stay cached
 
   CsvReader(Input& input, char delimiter);
 
