@@ -27,6 +27,7 @@ CROSS_PACKAGES=(
   mingw-w64 wine64
   emscripten
   googletest
+  python3  # tools/windows_zip.sh writes the zip with it
 )
 
 # The build by hand, for a system where the packages cannot be installed here.
