@@ -27,7 +27,12 @@ CROSS_PACKAGES=(
   mingw-w64 wine64
   emscripten
   googletest
+  python3  # tools/windows_zip.sh writes the zip with it
 )
+
+# The browser page (web/): its core compiled by emscripten, its tests on
+# Chromium (./test, label web) and ./run web's screenshot without a display.
+WEB_PACKAGES=(emscripten chromium nodejs)
 
 # The build by hand, for a system where the packages cannot be installed here.
 print_cmake_commands() {
@@ -56,6 +61,7 @@ ensure_packages() {
       bench) wanted+=("${BENCH_PACKAGES[@]}") ;;
       fuzz) wanted+=("${FUZZ_PACKAGES[@]}") ;;
       cross) wanted+=("${CROSS_PACKAGES[@]}") ;;
+      web) wanted+=("${WEB_PACKAGES[@]}") ;;
       *) echo "ensure_packages: no package group '$group'" >&2; return 2 ;;
     esac
   done
