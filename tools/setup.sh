@@ -27,6 +27,7 @@ CROSS_PACKAGES=(
   mingw-w64 wine64
   emscripten
   googletest
+  python3  # tools/windows_zip.sh writes the zip with it
 )
 # ./release: the arm64 .deb (the cross compiler, and the arm64 Qt and X libraries
 # installed beside the amd64 ones from Debian's arm64 archive, which

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The real coolcalc binary: exit statuses, what goes to stdout and stderr, rows
 # written before an error, and the man page rendered without warnings.
-# Arguments: the binary, the man page.
+# Arguments: the binary, the man page, and in a cross build the command that
+# runs the target's programs here (qemu-aarch64 -L ..., wine64-run.sh PREFIX, node).
 set -uo pipefail
 bin="$1"
 manpage="$2"
+shift 2
+run=("$@" "$bin")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -14,7 +17,7 @@ input=/dev/null
 check() {
   local name="$1" status="$2" out="$3" err="$4"
   shift 4
-  "$bin" "$@" <"$input" >"$scratch/out" 2>"$scratch/err"
+  "${run[@]}" "$@" <"$input" >"$scratch/out" 2>"$scratch/err"
   local got=$?
   if [ "$got" != "$status" ]; then
     echo "FAIL $name: exit status $got, expected $status"; failures=$((failures + 1))
@@ -22,7 +25,11 @@ check() {
   if [ "$(cat "$scratch/out")" != "$out" ]; then
     echo "FAIL $name: stdout"; diff <(printf '%s\n' "$out") "$scratch/out"; failures=$((failures + 1))
   fi
-  if [ "$(head -n 1 "$scratch/err")" != "$err" ]; then
+  # An expected stderr line ending in "*" is a prefix: the rest is the system's text.
+  local first
+  first=$(head -n 1 "$scratch/err")
+  if { [ "${err%\*}" = "$err" ] && [ "$first" != "$err" ]; } ||
+     { [ "${err%\*}" != "$err" ] && [[ "$first" != "${err%\*}"?* ]]; }; then
     echo "FAIL $name: stderr"; cat "$scratch/err"; failures=$((failures + 1))
   fi
 }
@@ -43,14 +50,45 @@ input="$scratch/bad.csv"
 check "bad group" 2 "$(printf 'power,group,drop,caption,actual_power,engine_flow,engine_time,kl,kn,kx,fault\r\n1000,6,10,40 %% Группа № 6,400,10,419,0.00583090379008746,12.2157434402332,1.7667638483965,\r')" \
   "coolcalc: line 3, column 2: group must be 1 to 6 or all" --circuit water
 
+# A list in either convention: the input's separator is found from its header, and
+# --decimal-comma sets only the output's. A comma file and a semicolon file give
+# the same output, with the option and without.
+printf 'power,drop,group\n1000,"12,5",1\n1000,0,6\n' >"$scratch/comma.csv"
+printf 'power;drop;group\n1000;12,5;1\n1000;0;6\n' >"$scratch/semicolon.csv"
+for option in "" --decimal-comma; do
+  if [ -z "$option" ]; then
+    head="power,drop,group,caption,actual_power,engine_flow,engine_time,kl,kn,kx,fault"
+    row1='1000,"12,5",1,50 % Группа № 1,500,10,419,0.00583090379008746,15.2696793002915,1.7667638483965,'
+    row2="1000,0,6,40 % Группа № 6,400,,,,,,Floating point division by zero."
+  else
+    head="power;drop;group;caption;actual_power;engine_flow;engine_time;kl;kn;kx;fault"
+    row1="1000;12,5;1;50 % Группа № 1;500;10;419;0,00583090379008746;15,2696793002915;1,7667638483965;"
+    row2="1000;0;6;40 % Группа № 6;400;;;;;;Floating point division by zero."
+  fi
+  for file in comma semicolon; do
+    input="$scratch/$file.csv"
+    check "$file file ${option:-without --decimal-comma}" 0 "$head"$'\n'"$row1"$'\n'"$row2" "" \
+      --circuit water $option
+  done
+done
+printf 'power|drop|group\n1000|10|1\n' >"$scratch/pipes.csv"
+input="$scratch/pipes.csv"
+check "no separator fits" 2 "" \
+  "coolcalc: line 1: the header has no 'power', 'drop' or 'group' column with ',', ';' or a tab between its fields" \
+  --circuit water
+
 # stdin that cannot be read.
 input="$scratch"
-check "unreadable input" 1 "" "coolcalc: cannot read the input: Is a directory" --circuit water
+# A directory as stdin: Linux says "Is a directory"; under wine the Windows C
+# library has its own text for it ("Invalid argument").
+unreadable="coolcalc: cannot read the input: Is a directory"
+[ $# -gt 0 ] && unreadable="coolcalc: cannot read the input: *"
+check "unreadable input" 1 "" "$unreadable" --circuit water
 
 # Help goes to stdout; a closed stdout is a write error, not a success.
-"$bin" --help | grep -q "  6  40 % Группа № 6" || { echo "FAIL help"; failures=$((failures + 1)); }
+"${run[@]}" --help | grep -q "  6  40 % Группа № 6" || { echo "FAIL help"; failures=$((failures + 1)); }
 if [ -w /dev/full ]; then
-  "$bin" --circuit water --power 1 --drop 1 >/dev/full 2>"$scratch/err"
+  "${run[@]}" --circuit water --power 1 --drop 1 >/dev/full 2>"$scratch/err"
   status=$?
   if [ "$status" != 1 ] || ! grep -q "cannot write the output: No space left on device" "$scratch/err"; then
     echo "FAIL full disk: status $status, $(cat "$scratch/err")"; failures=$((failures + 1))
