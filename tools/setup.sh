@@ -39,6 +39,10 @@ RELEASE_PACKAGES=(
   mingw-w64 wine64 zip unzip
 )
 
+# The browser page (web/): its core compiled by emscripten, its tests on
+# Chromium (./test, label web) and ./run web's screenshot without a display.
+WEB_PACKAGES=(emscripten chromium nodejs)
+
 # The build by hand, for a system where the packages cannot be installed here.
 print_cmake_commands() {
   cat <<'COMMANDS'
@@ -67,6 +71,7 @@ ensure_packages() {
       fuzz) wanted+=("${FUZZ_PACKAGES[@]}") ;;
       cross) wanted+=("${CROSS_PACKAGES[@]}") ;;
       release) wanted+=("${RELEASE_PACKAGES[@]}") ;;
+      web) wanted+=("${WEB_PACKAGES[@]}") ;;
       *) echo "ensure_packages: no package group '$group'" >&2; return 2 ;;
     esac
   done
