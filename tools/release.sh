@@ -20,6 +20,9 @@ build_release_tree() {
   shift 2
   local dir="$src/build/release-$arch"
   local args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "$@")
+  # Where the commit has the browser page, both packages hold it
+  # (share/cooling-calculators/web), whatever CALC_WEB's AUTO would find.
+  [ -f "$src/cmake/web.cmake" ] && args+=(-DCALC_WEB=ON)
   case "$arch" in
     amd64) ;;
     arm64) args+=("-DCMAKE_TOOLCHAIN_FILE=$src/cmake/toolchains/aarch64-linux-gnu.cmake") ;;
@@ -86,25 +89,21 @@ windows_zip() {
   return "$status"
 }
 
-# web_zip OUT: where the commit has the browser page (web/), its folder as built
-# by the main build's target web_page (build/web/), zipped reproducibly into OUT.
+# web_zip OUT: where the commit has the browser page (web/), the folder the
+# amd64 release build wrote (its target web_page, build/release-amd64/web/, the
+# same files the packages install), zipped reproducibly into OUT.
 web_zip() {
-  local out="$1"
+  local out="$1" page=build/release-amd64/web
   if [ ! -d web ]; then
     echo "Skipped: this commit has no web/ (the browser page), so no zip of it."
     return 0
   fi
-  if ! ninja -C build/release-amd64 -t targets all 2>/dev/null | grep -q '^web_page:'; then
-    echo "web/ is here but the build has no target web_page to build build/web/" >&2
-    return 1
-  fi
-  cmake --build build/release-amd64 --target web_page >/dev/null || return 1
-  [ -f build/web/index.html ] || { echo "web_page made no build/web/index.html" >&2; return 1; }
+  [ -f "$page/index.html" ] || { echo "the release build wrote no $page/index.html" >&2; return 1; }
   local version
   version=$(sed -n 's/^project(cooling_calculators VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+  local zip="$out/cooling-calculators-$version-web.zip"
   # Sorted entries, each dated SOURCE_DATE_EPOCH, fixed permissions, no extra fields.
-  python3 - "$out/cooling-calculators-$version-web.zip" "cooling-calculators-$version-web" \
-    "$SOURCE_DATE_EPOCH" build/web <<'PY'
+  python3 - "$zip" "cooling-calculators-$version-web" "$SOURCE_DATE_EPOCH" "$page" <<'PY'
 import os, sys, time, zipfile
 path, folder, epoch, root = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 stamp = time.gmtime(max(epoch, 315532800))[:6]
@@ -119,8 +118,9 @@ with zipfile.ZipFile(path, "w") as archive:
         with open(os.path.join(root, name), "rb") as f:
             archive.writestr(info, f.read(), compresslevel=9)
 PY
-  unzip -l "$out/cooling-calculators-$version-web.zip" | grep -q '/index.html$' || return 1
-  echo "$out/cooling-calculators-$version-web.zip"
+  unzip -l "$zip" | grep -q ' cooling-calculators-[0-9.]*-web/index.html$' ||
+    { echo "no index.html in $zip" >&2; return 1; }
+  echo "$zip: the page ($(find "$page" -type f | wc -l) files)"
 }
 
 # check_reproducible OUT: clones this commit into a folder elsewhere, builds both
