@@ -1,8 +1,11 @@
 // Start of brinapp's window to its first paint with results, beside a bare QWidget
-// window with the same kinds and number of Qt widgets; and the peak resident memory
-// of each start. A process creates its QApplication once, so every start is a child
+// window with the same kinds and number of stock Qt widgets, its table showing Qt's
+// header sections where brinapp's grid paints its fixed cells as header sections;
+// and the peak resident memory of each start. The earlier peer, the same bare
+// window with a table that shows no header sections, runs as a third series for
+// information. A process creates its QApplication once, so every start is a child
 // process of its own: bench_startup_probe is executed N times in each mode,
-// alternating subject and peer, and the medians are compared.
+// alternating, and the medians are compared.
 //
 //   bench_startup [--runs N] [--probe PATH] [--also PATH]
 //
@@ -198,13 +201,15 @@ int main(int argc, char** argv) {
     }
   }
 
-  Series subject, peer, other;
+  Series subject, peer, plain, other;
   struct Turn {
     const std::string* probe;
     const char* mode;
     Series* series;
   };
-  std::vector<Turn> turns = {{&probe, "subject", &subject}, {&probe, "peer", &peer}};
+  std::vector<Turn> turns = {{&probe, "subject", &subject},
+                             {&probe, "peer", &peer},
+                             {&probe, "peer-plain", &plain}};
   if (!other_probe.empty()) turns.push_back({&other_probe, "subject", &other});
   std::string error;
   // Two unmeasured starts of each warm the page cache and the font cache.
@@ -231,31 +236,45 @@ int main(int argc, char** argv) {
   }
 
   std::printf("Start-up, %d starts of each, medians (offscreen platform)\n", runs);
-  std::printf("%-40s %12s %12s %8s\n", "phase", "brinapp", "bare QWidget", "ratio");
+  std::printf("bare: the bare QWidget window, its table with header sections;\n"
+              "plain: the same without header sections (the earlier peer)\n");
+  std::printf("%-40s %12s %12s %8s %12s %8s\n", "phase", "brinapp", "bare", "ratio", "plain",
+              "ratio");
   for (const Phase& phase : kPhases) {
     const double a = subject.MedianOf(phase.pick), b = peer.MedianOf(phase.pick);
-    std::printf("%-40s %9.0f us %9.0f us %8.2f\n", phase.name, a, b, b > 0 ? a / b : 0.0);
+    const double c = plain.MedianOf(phase.pick);
+    std::printf("%-40s %9.0f us %9.0f us %8.2f %9.0f us %8.2f\n", phase.name, a, b,
+                b > 0 ? a / b : 0.0, c, c > 0 ? a / c : 0.0);
   }
-  std::vector<double> totals_subject, totals_peer, paired;
+  std::vector<double> totals_subject, totals_peer, totals_plain, paired, paired_plain;
   for (int i = 0; i < runs; ++i) {
     const double a = kPhases[kTotal].pick(subject.starts[i]);
     const double b = kPhases[kTotal].pick(peer.starts[i]);
+    const double c = kPhases[kTotal].pick(plain.starts[i]);
     totals_subject.push_back(a);
     totals_peer.push_back(b);
+    totals_plain.push_back(c);
     paired.push_back(a / b);
+    paired_plain.push_back(a / c);
   }
-  std::printf("%-40s %5.0f-%-5.0f us %5.0f-%-5.0f us\n", "  quartiles of main() to first paint",
-              bench::Quantile(totals_subject, 0.25), bench::Quantile(totals_subject, 0.75),
-              bench::Quantile(totals_peer, 0.25), bench::Quantile(totals_peer, 0.75));
-  std::printf("%-40s %38.2f\n", "  median of the paired ratios", bench::Median(paired));
+  std::printf("%-40s %5.0f-%-5.0f us %5.0f-%-5.0f us %9s %5.0f-%-5.0f us\n",
+              "  quartiles of main() to first paint", bench::Quantile(totals_subject, 0.25),
+              bench::Quantile(totals_subject, 0.75), bench::Quantile(totals_peer, 0.25),
+              bench::Quantile(totals_peer, 0.75), "", bench::Quantile(totals_plain, 0.25),
+              bench::Quantile(totals_plain, 0.75));
+  std::printf("%-40s%35.2f %21.2f\n", "  median of the paired ratios", bench::Median(paired),
+              bench::Median(paired_plain));
   const auto hwm = [](const Start& s) { return Field(s, "hwm_kib"); };
   const auto maxrss = [](const Start& s) { return s.maxrss_kib; };
   const double hwm_subject = subject.MedianOf(hwm), hwm_peer = peer.MedianOf(hwm);
   const double rss_subject = subject.MedianOf(maxrss), rss_peer = peer.MedianOf(maxrss);
-  std::printf("%-40s %8.0f KiB %8.0f KiB %+8.0f KiB\n", "VmHWM at first paint", hwm_subject,
-              hwm_peer, hwm_subject - hwm_peer);
-  std::printf("%-40s %8.0f KiB %8.0f KiB %+8.0f KiB\n", "ru_maxrss of the child", rss_subject,
-              rss_peer, rss_subject - rss_peer);
+  const double hwm_plain = plain.MedianOf(hwm), rss_plain = plain.MedianOf(maxrss);
+  std::printf("%-40s %8.0f KiB %8.0f KiB %+8.0f KiB %8.0f KiB %+8.0f KiB\n",
+              "VmHWM at first paint", hwm_subject, hwm_peer, hwm_subject - hwm_peer, hwm_plain,
+              hwm_subject - hwm_plain);
+  std::printf("%-40s %8.0f KiB %8.0f KiB %+8.0f KiB %8.0f KiB %+8.0f KiB\n",
+              "ru_maxrss of the child", rss_subject, rss_peer, rss_subject - rss_peer, rss_plain,
+              rss_subject - rss_plain);
 
   if (!other_probe.empty()) {
     std::printf("\nThis build beside %s, medians\n", other_probe.c_str());
@@ -284,7 +303,8 @@ int main(int argc, char** argv) {
     if (!worst || extra > worst_extra) worst = &kPhases[index], worst_extra = extra;
   }
   bench::SummaryRow(bench::Format("brinapp start to first paint with results (%d runs)", runs),
-                    bench::Duration(total_subject * 1e-6), bench::Duration(total_peer * 1e-6),
+                    bench::Duration(total_subject * 1e-6),
+                    bench::Duration(total_peer * 1e-6) + " (table with header sections)",
                     bench::Format("%.2fx", ratio), "<= 1.05x",
                     bench::Verdict(ratio <= 1.05,
                                    bench::Format("%s +%.1f ms (docs/startup.md)",
@@ -294,6 +314,12 @@ int main(int argc, char** argv) {
   bench::SummaryRow("  the same in CPU time", bench::Duration(cpu_subject * 1e-6),
                     bench::Duration(cpu_peer * 1e-6),
                     bench::Format("%.2fx", cpu_subject / cpu_peer), "-", "-");
+  const double total_plain = plain.MedianOf(kPhases[kTotal].pick);
+  bench::SummaryRow("  beside the earlier peer (no header sections)",
+                    bench::Duration(total_subject * 1e-6),
+                    bench::Duration(total_plain * 1e-6) + " (plain table)",
+                    bench::Format("%.2fx", total_subject / total_plain), "-",
+                    "for information: that window starts no painting threads");
   const double app_subject = subject.MedianOf(kPhases[kApplication].pick);
   const double app_peer = peer.MedianOf(kPhases[kApplication].pick);
   bench::SummaryRow("  of which: application construction", bench::Duration(app_subject * 1e-6),

@@ -6,8 +6,13 @@
 //                                 FollowLocaleSeparator, TBrinForm, Run (show,
 //                                 activation -> FormActivate, first paint)
 //   bench_startup_probe peer      a bare QApplication and QWidget holding the same
-//                                 kinds and number of Qt widgets, filled with the
-//                                 same texts when activated
+//                                 kinds and number of stock Qt widgets, filled with
+//                                 the same texts when activated; its table shows
+//                                 Qt's own header sections where brinapp's grid
+//                                 has its fixed cells
+//   bench_startup_probe peer-plain the same bare window with a table that shows
+//                                 no header sections (the earlier peer, kept for
+//                                 comparison: it draws no header section at all)
 //
 // Prints one line of "key=value" fields (microseconds since main() unless named
 // otherwise) and exits 0; exits 3 when no paint with results came within 10 s.
@@ -202,12 +207,17 @@ int RunSubject(int argc, char** argv) {
   return application.Run(form);
 }
 
-// The bare window: QPushButton x2, QLineEdit x3 with QLabel captions, a 2 x 7
+// The bare window: QPushButton x2, QLineEdit x3 with QLabel captions, a
 // QTableWidget, a QLabel and a QSpinBox, at the subject's places, filled on
 // activation with the texts the subject shows.
+// With headers, the table is 6 x 1 with both header sections shown: the corner,
+// the one column's section and the six rows' sections stand where brinapp's grid
+// paints its eight fixed cells as header sections (150 x 24 px each), and the row
+// captions go into the vertical header's sections. Without, it is a plain 2 x 7
+// table whose captions are ordinary cells.
 class PeerWindow : public QWidget {
  public:
-  PeerWindow() {
+  explicit PeerWindow(bool headers) : headers_(headers) {
     setWindowTitle(QStringLiteral("Расчет системы охлаждения воды 25% "));
     setGeometry(92, 108, 735, 375);
     auto* close = new QPushButton(QStringLiteral("&Close"), this);
@@ -227,15 +237,34 @@ class PeerWindow : public QWidget {
       auto* caption = new QLabel(QString::fromUtf8(edits[i].caption), this);
       caption->setGeometry(edits[i].x, edits[i].y - 16, 180, 13);
     }
-    // Two columns of 150 and rows of 24 px without header sections, as the subject.
-    table_ = new QTableWidget(7, 2, this);
-    table_->setGeometry(232, 56, 320, 233);
-    table_->horizontalHeader()->hide();
-    table_->verticalHeader()->hide();
-    table_->horizontalHeader()->setDefaultSectionSize(150);
-    table_->verticalHeader()->setDefaultSectionSize(24);
-    for (int row = 0; row < 7; ++row) {
-      for (int column = 0; column < 2; ++column) table_->setItem(row, column, new QTableWidgetItem);
+    if (headers_) {
+      table_ = new QTableWidget(6, 1, this);
+      table_->setGeometry(232, 56, 320, 233);
+      QHeaderView* top = table_->horizontalHeader();
+      QHeaderView* side = table_->verticalHeader();
+      top->setFixedHeight(24);
+      top->setDefaultSectionSize(150);
+      side->setFixedWidth(150);
+      side->setDefaultSectionSize(24);
+      side->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      // Empty sections, not Qt's row and column numbers: brinapp's fixed cells
+      // are empty until activation writes the captions.
+      table_->setHorizontalHeaderItem(0, new QTableWidgetItem);
+      for (int row = 0; row < 6; ++row) {
+        table_->setVerticalHeaderItem(row, new QTableWidgetItem);
+        table_->setItem(row, 0, new QTableWidgetItem);
+      }
+    } else {
+      // Two columns of 150 and rows of 24 px without header sections.
+      table_ = new QTableWidget(7, 2, this);
+      table_->setGeometry(232, 56, 320, 233);
+      table_->horizontalHeader()->hide();
+      table_->verticalHeader()->hide();
+      table_->horizontalHeader()->setDefaultSectionSize(150);
+      table_->verticalHeader()->setDefaultSectionSize(24);
+      for (int row = 0; row < 7; ++row) {
+        for (int column = 0; column < 2; ++column) table_->setItem(row, column, new QTableWidgetItem);
+      }
     }
     group_ = new QLabel(QStringLiteral("Label3"), this);
     group_->setGeometry(176, 8, 32, 13);
@@ -246,6 +275,8 @@ class PeerWindow : public QWidget {
   }
 
   QTableWidget* table() const { return table_; }
+  // The cell that shows the first result.
+  QTableWidgetItem* FirstResult() const { return headers_ ? table_->item(0, 0) : table_->item(1, 1); }
 
  protected:
   bool event(QEvent* event) override {
@@ -266,10 +297,19 @@ class PeerWindow : public QWidget {
     group_->adjustSize();
     edits_[2]->setText(QString::fromUtf8(kFirstGroup.actual_power));
     for (int row = 1; row <= 5; ++row) {
-      table_->item(row, 0)->setText(QString::fromUtf8(window::kRowCaptions[row - 1]));
-      table_->item(row, 1)->setText(QString::fromUtf8(kFirstGroup.rows[row - 1]));
+      const QString caption = QString::fromUtf8(window::kRowCaptions[row - 1]);
+      const QString value = QString::fromUtf8(kFirstGroup.rows[row - 1]);
+      if (headers_) {
+        table_->verticalHeaderItem(row - 1)->setText(caption);
+        table_->item(row - 1, 0)->setText(value);
+      } else {
+        table_->item(row, 0)->setText(caption);
+        table_->item(row, 1)->setText(value);
+      }
     }
   }
+
+  const bool headers_;
 
   QLineEdit* edits_[3] = {};
   QTableWidget* table_ = nullptr;
@@ -278,15 +318,15 @@ class PeerWindow : public QWidget {
   bool filled_ = false;
 };
 
-int RunPeer(int argc, char** argv) {
+int RunPeer(int argc, char** argv, bool headers) {
   QApplication application(argc, argv);
   g_marks.app = Since(g_main);
   g_marks.prepared = g_marks.app;
-  PeerWindow window;
+  PeerWindow window(headers);
   g_marks.window = Since(g_main);
   PaintWatch watch(window, *window.table()->viewport(), [&window] {
     return g_marks.activated >= 0 &&
-           window.table()->item(1, 1)->text() == QLatin1String(kFirstGroup.rows[0]);
+           window.FirstResult()->text() == QLatin1String(kFirstGroup.rows[0]);
   });
   qApp->installEventFilter(&watch);
   Deadline();
@@ -302,10 +342,11 @@ int RunPeer(int argc, char** argv) {
 int main(int argc, char** argv) {
   g_main = Clock::now();
   g_cpu_main = CpuMicroseconds();
-  if (argc < 2 || (std::strcmp(argv[1], "subject") != 0 && std::strcmp(argv[1], "peer") != 0)) {
-    std::fprintf(stderr, "usage: bench_startup_probe subject|peer\n");
+  const std::string mode = argc < 2 ? "" : argv[1];
+  if (mode != "subject" && mode != "peer" && mode != "peer-plain") {
+    std::fprintf(stderr, "usage: bench_startup_probe subject|peer|peer-plain\n");
     return 2;
   }
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  return std::strcmp(argv[1], "subject") == 0 ? RunSubject(argc, argv) : RunPeer(argc, argv);
+  return mode == "subject" ? RunSubject(argc, argv) : RunPeer(argc, argv, mode == "peer");
 }

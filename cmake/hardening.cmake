@@ -11,10 +11,22 @@ if(CALC_HARDENING)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     message(FATAL_ERROR "CALC_HARDENING needs GCC or Clang (or -DCALC_HARDENING=OFF)")
   endif()
-  add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
+  add_compile_options(-Wformat -Werror=format-security)
+  if(EMSCRIPTEN)
+    # WebAssembly has no return addresses in memory to protect, no PIE and no
+    # ELF relocations; the C library there has no fortified calls.
+    return()
+  endif()
+  add_compile_options(-fstack-protector-strong)
   if(NOT CALC_SANITIZE)
     add_compile_options(
       "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+  endif()
+  if(WIN32)
+    # mingw-w64's stack protector and fortified calls are in libssp; Windows
+    # programs get address randomisation from the linker's defaults.
+    add_link_options(-fstack-protector-strong)
+    return()
   endif()
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
   include(CheckPIESupported)

@@ -7,6 +7,9 @@ function(add_core_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  calc_runs_here(${name})
+  # Registered as one test, so nothing runs at build time (in a cross build the
+  # target's emulator starts it, cmake/toolchains/).
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS "core;${T_LABELS}")
 endfunction()

@@ -5,6 +5,8 @@ read_number: the reader's table of spellings, and long texts at its limits: the
 double and extended overflow thresholds, deep underflow, a text past the kept
 digits, and a halfway point between two extended values.
 format_number: 10-byte long double bit patterns (x86 extended, little-endian).
+coolcalc_csv: CSV lists in either convention, after the byte that picks the run
+(bit 0 the second circuit, bit 1 --decimal-comma, bits 2..4 the read size).
 """
 import ctypes
 import os
@@ -101,3 +103,20 @@ def write(folder, files):
 
 write("read_number", {**SPELLINGS, **LONG_TEXTS})
 write("format_number", BIT_PATTERNS)
+
+# The option byte first: 0 water, 1 second, 2 decimal comma, 4 one byte a read.
+CSV_LISTS = {
+    "comma": (0, "name,power,drop,group\n\"Plant, north\",1000,\"12,5\",1\nB,1000,10,all\n"),
+    "semicolon": (2, "name;power;drop;group\r\n\"a;b\";1000;12,5;6\r\nc;0;0;2\r\n"),
+    "tab": (1, "power\tdrop\tgroup\tnote\n1 000\t7\t3\tx\"y\n"),
+    "byte_order_mark": (6, "\ufeffgroup,drop,power\r\n5,10,1000\r\n\r\n4,0,0\r\n"),
+    "quoted_breaks": (4, "\"po\nwer\",power,drop,group\n\"two\r\nlines\",1,\"1e3\",\"all\"\n"),
+    "faults": (1, "power,drop,group\n1000,0,1\n0,0,all\n" + "9" * 400 + ",1,2\n"),
+    "bad_group": (0, "power,drop,group\n1000,10,1\n1000,10,7\n1000,10,1\n"),
+    "bad_count": (2, "power;drop;group\n1;2;3;4\n"),
+    "bad_quote": (0, "power,drop,group\n1000,\"10\" ,1\n"),
+    "no_names": (0, "a|b|c\n1|2|3\n"),
+    "second_column": (0, "power,drop,group,power\n1,2,3,4\n"),
+    "empty_lines": (0, "\n\r\n\n"),
+}
+write("coolcalc_csv", {name: bytes([option]) + text.encode() for name, (option, text) in CSV_LISTS.items()})

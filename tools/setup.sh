@@ -2,7 +2,8 @@
 
 # Debian packages, by the command that needs them. ./run needs only RUN; ./test
 # needs RUN, TEST and BENCH (it builds the benchmarks too, so they keep
-# compiling) and, for its fuzzing step, ./fuzz's FUZZ; ./bench.sh RUN and BENCH.
+# compiling), CROSS for the core's builds for other targets (label cross) and,
+# for its fuzzing step, ./fuzz's FUZZ; ./bench.sh RUN and BENCH.
 RUN_PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev libxcb1-dev
@@ -18,6 +19,15 @@ TEST_PACKAGES=(
 )
 BENCH_PACKAGES=(libbenchmark-dev time)
 FUZZ_PACKAGES=(cmake ninja-build clang-14 libclang-rt-14-dev llvm-14)
+# The core and coolcalc for aarch64 Linux (run under qemu-aarch64), x86-64
+# Windows (under wine64) and WebAssembly (under node), with GoogleTest's sources
+# to build it for each (cmake/toolchains/, tools/cross_test.sh).
+CROSS_PACKAGES=(
+  g++-aarch64-linux-gnu qemu-user
+  mingw-w64 wine64
+  emscripten
+  googletest
+)
 
 # The build by hand, for a system where the packages cannot be installed here.
 print_cmake_commands() {
@@ -32,7 +42,7 @@ COMMANDS
 }
 
 # ensure_packages GROUP...: installs what is missing of the named groups (run,
-# test, bench, fuzz) with apt-get, as root or through sudo. Without either it
+# test, bench, fuzz, cross) with apt-get, as root or through sudo. Without either it
 # names the packages to install and fails; so it does on a system without
 # apt-get and dpkg, with the plain CMake commands. CALC_SKIP_PACKAGES=1 skips
 # the check, for a machine set up by other means.
@@ -45,6 +55,7 @@ ensure_packages() {
       test) wanted+=("${TEST_PACKAGES[@]}") ;;
       bench) wanted+=("${BENCH_PACKAGES[@]}") ;;
       fuzz) wanted+=("${FUZZ_PACKAGES[@]}") ;;
+      cross) wanted+=("${CROSS_PACKAGES[@]}") ;;
       *) echo "ensure_packages: no package group '$group'" >&2; return 2 ;;
     esac
   done

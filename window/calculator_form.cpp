@@ -85,6 +85,8 @@ void CalculatorForm::FormActivate() {
     Model.ResetToDefaults(constants_);
     LabeledEdit1->setText(QString::fromStdString(numeric::FormatNumber(Model.PowerActual)));
     LabeledEdit2->setText(QString::fromStdString(numeric::FormatNumber(Model.TempDrop)));
+    read_power_ = LabeledEdit1->text();
+    read_drop_ = LabeledEdit2->text();
     for (int row = 1; row <= 5; ++row) {
       StringGrid1->SetCell(0, row, QString::fromUtf8(kRowCaptions[row - 1]));
     }
@@ -94,9 +96,13 @@ void CalculatorForm::FormActivate() {
 
 void CalculatorForm::Button1Click() {
   platform::Guard(this, [this] {
-    Model.PowerNominal = numeric::ReadNumber(LabeledEdit1->text().toStdString());
+    const QString power = LabeledEdit1->text();
+    Model.PowerNominal = numeric::ReadNumber(power.toStdString());
+    read_power_ = power;
     try {
-      Model.TempDrop = numeric::ReadNumber(LabeledEdit2->text().toStdString());
+      const QString drop = LabeledEdit2->text();
+      Model.TempDrop = numeric::ReadNumber(drop.toStdString());
+      read_drop_ = drop;
     } catch (...) {
       emit ModelChanged();  // the power was read all the same
       throw;

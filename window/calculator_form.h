@@ -59,6 +59,10 @@ class CalculatorForm : public platform::Form, public Ui::CalculatorForm {
   // The group Recalculate uses: SpinEdit3's value kept within 1..6.
   int SelectedGroup() const;
   const QString& program() const { return program_; }
+  // The texts PowerNominal and TempDrop were last read from: the edits' texts at
+  // that reading (the defaults' at the first activation).
+  const QString& readPowerText() const { return read_power_; }
+  const QString& readDropText() const { return read_drop_; }
   // The "Все группы" window while it is open, else null.
   GroupsForm* groupsForm() const;
 
@@ -84,6 +88,7 @@ class CalculatorForm : public platform::Form, public Ui::CalculatorForm {
   cooling::CircuitConstants constants_;
   FormSink sink_;
   QString program_;
+  QString read_power_, read_drop_;
   QPointer<GroupsForm> groups_form_;
 };
 

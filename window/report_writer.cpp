@@ -1,6 +1,7 @@
 #include "window/report_writer.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -8,15 +9,30 @@
 #include <QPdfWriter>
 #include <algorithm>
 
+#include "apps/coolcalc/csv_writer.h"
+#include "apps/coolcalc/result_fields.h"
 #include "numeric/format_number.h"
 #include "window/calculator_form.h"
 #include "window/groups_chart.h"
 #include "window/groups_form.h"
+#include "window/pdf_info.h"
 
 namespace window {
+
+const QString kPdfSubject = QStringLiteral(
+    "Расчет системы охлаждения дизеля: постоянные контура, исходные данные и результаты "
+    "шести групп нагрузки");
+
 namespace {
 
 QString Shown(long double value) { return QString::fromStdString(numeric::FormatNumber(value)); }
+
+QString Title(const ReportContent& report) {
+  return QStringLiteral("Отчёт: ") + report.caption.trimmed();
+}
+QString Author(const ReportContent& report) {
+  return report.version.isEmpty() ? report.program : report.program + QLatin1Char(' ') + report.version;
+}
 
 // A typed text too long for a line of the page is cut, and says so.
 QString TypedForPage(const QString& typed) {
@@ -24,16 +40,6 @@ QString TypedForPage(const QString& typed) {
   if (typed.size() <= kLimit) return QStringLiteral("«") + typed + QStringLiteral("»");
   return QStringLiteral("«") + typed.left(kLimit) +
          QStringLiteral("…» (всего %1 знаков)").arg(typed.size());
-}
-
-QString CsvField(const QString& text, QChar separator) {
-  if (!text.contains(separator) && !text.contains(QLatin1Char('"')) &&
-      !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
-    return text;
-  }
-  QString quoted = text;
-  quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-  return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 // ---- PDF layout: everything in device units of the writer, fonts in points.
@@ -184,6 +190,7 @@ ReportContent CollectReport(const CalculatorForm& calculator, const QDateTime& w
   const cooling::CoolingModel& model = calculator.model();
   ReportContent report;
   report.program = calculator.program();
+  report.version = QCoreApplication::applicationVersion();
   report.caption = calculator.windowTitle();
   report.when = when;
   report.separator = QString::fromStdString(numeric::DecimalSeparator());
@@ -200,24 +207,38 @@ ReportContent CollectReport(const CalculatorForm& calculator, const QDateTime& w
   report.selected_group = calculator.SelectedGroup();
   report.headings = GroupsHeadings(calculator);
   report.groups = ComputeAllGroups(model);
+  report.read_power = calculator.readPowerText();
+  report.read_drop = calculator.readDropText();
+  for (int group = 1; group <= cooling::GroupCount; ++group) {
+    coolcalc::CalculateGroup(model, group, report.rows[static_cast<std::size_t>(group - 1)]);
+  }
   return report;
 }
 
 QByteArray CsvReport(const ReportContent& report) {
-  const QChar separator = report.separator == QLatin1String(",") ? QLatin1Char(';')
-                                                                  : QLatin1Char(',');
-  QString text;
-  QStringList fields;
-  for (const QString& heading : report.headings) fields << CsvField(heading, separator);
-  text += fields.join(separator) + QLatin1String("\r\n");
-  for (const GroupFigures& group : report.groups) {
-    fields = {CsvField(group.caption, separator)};
-    for (int column = 0; column < kGroupColumns; ++column) {
-      fields << CsvField(CellText(group, column), separator);
-    }
-    text += fields.join(separator) + QLatin1String("\r\n");
+  const char delimiter = report.separator == QLatin1String(",") ? ';' : ',';
+  std::string bytes;
+  coolcalc::StringAppender out{bytes};
+  QStringList headings{report.power.caption, report.drop.caption, QStringLiteral("Номер группы")};
+  headings << report.headings << QStringLiteral("Ошибка");
+  for (qsizetype i = 0; i < headings.size(); ++i) {
+    if (i > 0) out.Append(delimiter);
+    coolcalc::AppendCsvField(out, headings[i].toStdString(), delimiter);
   }
-  return text.toUtf8();
+  out.Append("\r\n");
+  const std::string power = report.read_power.toStdString();
+  const std::string drop = report.read_drop.toStdString();
+  for (int group = 1; group <= cooling::GroupCount; ++group) {
+    coolcalc::AppendCsvField(out, power, delimiter);
+    out.Append(delimiter);
+    coolcalc::AppendCsvField(out, drop, delimiter);
+    out.Append(delimiter);
+    out.Append(std::to_string(group));
+    out.Append(delimiter);
+    coolcalc::AppendResultFields(out, report.rows[static_cast<std::size_t>(group - 1)], delimiter);
+    out.Append("\r\n");
+  }
+  return QByteArray::fromStdString(bytes);
 }
 
 QByteArray PdfReport(const ReportContent& report) {
@@ -229,7 +250,7 @@ QByteArray PdfReport(const ReportContent& report) {
     writer.setResolution(300);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                      QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
-    writer.setTitle(QStringLiteral("Отчёт: ") + report.caption.trimmed());
+    writer.setTitle(Title(report));
     writer.setCreator(report.program);
     QPainter painter;
     if (!painter.begin(&writer)) return {};
@@ -284,6 +305,16 @@ QByteArray PdfReport(const ReportContent& report) {
                        page.Font(7.5), report.groups);
     }
     painter.end();
+  }
+  // The writer names no author and no subject: they are added after it.
+  const QDateTime when = report.when.toUTC();
+  if (!AppendPdfInfo(bytes, {{"Title", Title(report)},
+                             {"Author", Author(report)},
+                             {"Subject", kPdfSubject},
+                             {"Creator", report.program},
+                             {"Producer", QStringLiteral("Qt " QT_VERSION_STR)},
+                             {"CreationDate", when.toString(QStringLiteral("'D:'yyyyMMddHHmmss'Z'"))}})) {
+    return {};
   }
   return bytes;
 }

@@ -6,12 +6,17 @@
 // constants, both inputs as typed and as read, the selected group with its five
 // results, the six-group table and the chart. Every number is the very text the
 // window shows.
-// CSV (CsvReport): UTF-8, CRLF line ends, a heading row and one row per group
-// with the texts of the "Все группы" table; fields are separated by ";" when the
-// decimal separator is "," and by "," otherwise, and quoted when they hold the
-// separator, a quote or a line break.
-//   Группа,Мощность объекта  КВТфакт,Поток воды через двигатель,...
-//   50 % Группа № 1,500,12.5,335.2,0.00583090379008746,9.77259475218659,1.7667638483965
+// The PDF's metadata names the report (title), the program and its version
+// (author, creator) and what it holds (subject).
+// CSV (CsvReport): the columns and rows coolcalc writes for the window's inputs and
+// all six groups, to the byte: UTF-8, CRLF line ends, a heading row (the window's
+// captions), then per group the two inputs as they were typed when last read, the
+// group's number, its caption, the actual power, the five results and the fault
+// in a column of its own. Fields are separated by ";" when the decimal separator
+// is "," and by "," otherwise (coolcalc's --decimal-comma), and quoted when they
+// hold the separator, a quote or a line break.
+//   Мощность объекта  КВТ номинал,Перепад температуры на дизеле С,Номер группы,Группа,...,Ошибка
+//   1000,10,1,50 % Группа № 1,500,12.5,335.2,0.00583090379008746,9.77259475218659,1.7667638483965,
 #pragma once
 
 #include <QByteArray>
@@ -21,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "apps/coolcalc/row_calculation.h"
 #include "window/all_groups.h"
 
 namespace window {
@@ -29,6 +35,7 @@ class CalculatorForm;
 
 struct ReportContent {
   QString program;    // "brinapp"
+  QString version;    // "1.0.0"
   QString caption;    // the window's caption
   QDateTime when;     // the moment the report was asked for
   QString separator;  // the decimal separator of the numbers
@@ -42,7 +49,14 @@ struct ReportContent {
   int selected_group = 1;
   QStringList headings;  // "Группа", the actual power's caption, the five row captions
   AllGroups groups;
+  // The CSV's: the texts the model's inputs were read from, and each group's row
+  // as coolcalc calculates it from them.
+  QString read_power, read_drop;
+  std::array<coolcalc::GroupRow, cooling::GroupCount> rows;
 };
+
+// The PDF's subject.
+extern const QString kPdfSubject;
 
 ReportContent CollectReport(const CalculatorForm& calculator, const QDateTime& when);
 

@@ -2,9 +2,11 @@
 
 #include <new>
 
+#include "apps/coolcalc/csv_delimiter.h"
 #include "apps/coolcalc/csv_reader.h"
 #include "apps/coolcalc/csv_writer.h"
 #include "apps/coolcalc/options.h"
+#include "apps/coolcalc/result_fields.h"
 #include "apps/coolcalc/row_calculation.h"
 #include "cooling/group_table.h"
 #include "numeric/format_number.h"
@@ -20,10 +22,6 @@ constexpr std::string_view kUsage =
     "Usage: coolcalc --circuit water|second --power P --drop D [--group N|all]"
     " [--decimal-comma]\n"
     "       coolcalc --circuit water|second [--decimal-comma] < objects.csv > results.csv\n";
-
-// The columns added after the input's own, in the order of the row's texts.
-constexpr std::string_view kAddedColumns[GroupRow::kTexts + 1] = {
-    "caption", "actual_power", "engine_flow", "engine_time", "kl", "kn", "kx", "fault"};
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -81,10 +79,24 @@ Columns FindColumns(const CsvReader& header) {
   return columns;
 }
 
+// The column names a header is recognised by; the input's separator is the one
+// under which it holds the most of them.
+constexpr std::string_view kInputColumns[] = {"power", "drop", "group"};
+
 void WriteCsv(const Options& options, Input& in, OutputBuffer& out) {
+  std::string head = ReadFirstRecord(in);
+  const FoundDelimiter found = FindDelimiter(head, kInputColumns);
+  if (found.line == 0) return;  // no header, no objects: nothing to write
+  if (found.delimiter == 0) {
+    throw CsvError(found.line, 0,
+                   "the header has no 'power', 'drop' or 'group' column with ',', ';' or a tab "
+                   "between its fields");
+  }
+  PrefixedInput input(std::move(head), in);
+  CsvReader reader(input, found.delimiter);
+  if (!reader.Next()) return;
+  // The output's separator is the output convention's, whatever the input's.
   const char delimiter = options.decimal_comma ? ';' : ',';
-  CsvReader reader(in, delimiter);
-  if (!reader.Next()) return;  // no header, no objects: nothing to write
 
   const Columns columns = FindColumns(reader);
   const std::size_t width = reader.FieldCount();
@@ -94,9 +106,9 @@ void WriteCsv(const Options& options, Input& in, OutputBuffer& out) {
     AppendCsvField(out, reader.Field(i), delimiter);
     out.Append(delimiter);
   }
-  for (std::size_t i = 0; i < std::size(kAddedColumns); ++i) {
+  for (std::size_t i = 0; i < std::size(kResultColumns); ++i) {
     if (i > 0) out.Append(delimiter);
-    out.Append(kAddedColumns[i]);
+    out.Append(kResultColumns[i]);
   }
   out.Append(line_end);
 
@@ -127,13 +139,7 @@ void WriteCsv(const Options& options, Input& in, OutputBuffer& out) {
     for (int g = FirstGroup(group); g <= LastGroup(group); ++g) {
       CalculateGroup(options.circuit, inputs, g, row);
       out.Append(passed_through);
-      for (int i = 0; i < GroupRow::kTexts; ++i) {
-        if (i < row.published) {
-          AppendCsvField(out, row.texts[static_cast<std::size_t>(i)], delimiter);
-        }
-        out.Append(delimiter);
-      }
-      AppendCsvField(out, row.fault, delimiter);
+      AppendResultFields(out, row, delimiter);
       out.Append(line_end);
     }
   }
@@ -164,7 +170,8 @@ std::string HelpText() {
       "  --power P               nominal power of one object, kW\n"
       "  --drop D                temperature drop across the diesel, degrees C\n"
       "  --group N|all           load group 1 to 6, or all six (the default)\n"
-      "  --decimal-comma         write numbers with \",\" (and separate CSV fields with \";\")\n"
+      "  --decimal-comma         write numbers with \",\" and separate the CSV written\n"
+      "                          with \";\" (the input's separator is found by itself)\n"
       "  -h, --help              show this help and exit\n"
       "  --version               show the version and exit\n"
       "\n"
@@ -197,7 +204,11 @@ std::string HelpText() {
       "the input's columns, then caption, actual_power, engine_flow, engine_time, kl,\n"
       "kn, kx and fault. A faulted row keeps what was calculated before the fault and\n"
       "has the fault's text (or the reader's, for a number it cannot convert) in fault.\n"
-      "Fields are quoted as in RFC 4180 where needed; CRLF line ends are kept.\n"
+      "The input's fields may be separated by \",\", \";\" or a tab: the header tells\n"
+      "which (the one under which it names the columns). The output's are \",\", or\n"
+      "\";\" with --decimal-comma, whatever the input's; numbers are read in either\n"
+      "convention. Fields are quoted as in RFC 4180 where needed; CRLF line ends are\n"
+      "kept.\n"
       "\n"
       "Exit status: 0 done, faults in a calculation included; 1 the input could not be\n"
       "read or the output written; 2 a usage error or bad CSV (a missing column, a bad\n"

@@ -12,8 +12,8 @@ constexpr std::size_t kKeepFields = 1 << 14;
 
 }  // namespace
 
-CsvReader::CsvReader(Input& input, char delimiter)
-    : input_(input), delimiter_(delimiter), buffer_(kBufferSize, '\0') {}
+CsvReader::CsvReader(Input& input, char delimiter, std::size_t buffer_size)
+    : input_(input), delimiter_(delimiter), buffer_(std::max<std::size_t>(buffer_size, 4), '\0') {}
 
 bool CsvReader::Refill() {
   if (eof_) return false;

@@ -37,7 +37,9 @@ class CsvReader {
  public:
   static constexpr std::size_t kBufferSize = 1 << 18;
 
-  CsvReader(Input& input, char delimiter);
+  // buffer_size: the most bytes one read asks for (a text already in memory
+  // needs no more than its own size).
+  CsvReader(Input& input, char delimiter, std::size_t buffer_size = kBufferSize);
 
   // Reads the next record; false at the end of the input.
   bool Next();

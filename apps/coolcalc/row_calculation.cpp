@@ -23,6 +23,18 @@ class RowSink : public cooling::ResultSink {
   GroupRow& row_;
 };
 
+// Runs the model for group into row.
+void Run(cooling::CoolingModel& model, int group, GroupRow& row) {
+  row.published = 0;
+  row.fault.clear();
+  RowSink sink(row);
+  try {
+    model.Recalculate(group, sink);
+  } catch (const numeric::FloatFault& fault) {
+    row.fault = FaultText(fault.what());
+  }
+}
+
 }  // namespace
 
 std::string FaultText(std::string_view what) {
@@ -64,12 +76,12 @@ void CalculateGroup(const cooling::CircuitConstants& circuit, const ObjectInputs
   model.ResetToDefaults(circuit);
   model.PowerNominal = inputs.power;
   model.TempDrop = inputs.drop;
-  RowSink sink(row);
-  try {
-    model.Recalculate(group, sink);
-  } catch (const numeric::FloatFault& fault) {
-    row.fault = FaultText(fault.what());
-  }
+  Run(model, group, row);
+}
+
+void CalculateGroup(const cooling::CoolingModel& model, int group, GroupRow& row) {
+  cooling::CoolingModel copy = model;
+  Run(copy, group, row);
 }
 
 }  // namespace coolcalc

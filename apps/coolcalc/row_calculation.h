@@ -51,5 +51,8 @@ struct GroupRow {
 // currently set in numeric/.
 void CalculateGroup(const cooling::CircuitConstants& circuit, const ObjectInputs& inputs,
                     int group, GroupRow& row);
+// The same from a model's inputs and constants as they stand (a window's); the
+// model itself is not changed.
+void CalculateGroup(const cooling::CoolingModel& model, int group, GroupRow& row);
 
 }  // namespace coolcalc

@@ -15,6 +15,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "apps/coolcalc/coolcalc.h"
+#include "apps/coolcalc/csv_reader.h"
+#include "apps/coolcalc/csv_writer.h"
 #include "groups_support.h"
 #include "platform/application.h"
 #include "testing/form_driver.h"
@@ -76,14 +79,50 @@ QString PdfText(const QString& path) {
   return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-int PdfPages(const QString& path) {
+// A line of pdfinfo's ("Pages", "Author", ...), or "<none>".
+QString PdfInfo(const QString& path, const QString& key) {
   QProcess process;
   process.start("pdfinfo", {path});
   process.waitForFinished(60000);
   const QString info = QString::fromUtf8(process.readAllStandardOutput());
-  const QRegularExpression pages("Pages:\\s+(\\d+)");
-  const auto match = pages.match(info);
-  return match.hasMatch() ? match.captured(1).toInt() : -1;
+  const auto match =
+      QRegularExpression("^" + key + ":\\s+(.*)$", QRegularExpression::MultilineOption).match(info);
+  return match.hasMatch() ? match.captured(1).trimmed() : "<none>";
+}
+
+// Records of a CSV text, read with coolcalc's reader.
+QList<QStringList> ReadRecords(const QByteArray& bytes, char delimiter) {
+  coolcalc::StringInput input(bytes.toStdString());
+  coolcalc::CsvReader reader(input, delimiter);
+  QList<QStringList> records;
+  while (reader.Next()) {
+    QStringList fields;
+    for (std::size_t i = 0; i < reader.FieldCount(); ++i) {
+      fields << QString::fromStdString(std::string(reader.Field(i)));
+    }
+    records << fields;
+  }
+  return records;
+}
+
+// coolcalc's output for the list power,drop,group with the given texts and the
+// groups 1 to 6.
+QByteArray CoolcalcRows(const QString& circuit, bool decimal_comma, const QString& power,
+                        const QString& drop) {
+  std::string list = "power,drop,group\n";
+  for (int group = 1; group <= 6; ++group) {
+    coolcalc::AppendCsvField(list, power.toStdString(), ',');
+    list += ',';
+    coolcalc::AppendCsvField(list, drop.toStdString(), ',');
+    list += "," + std::to_string(group) + "\n";
+  }
+  std::vector<const char*> args = {"--circuit", circuit == "brinapp" ? "water" : "second"};
+  if (decimal_comma) args.push_back("--decimal-comma");
+  coolcalc::StringInput in(list);
+  coolcalc::StringOutput out, err;
+  const int status = coolcalc::Main(args, in, out, err);
+  if (status != 0) return "coolcalc failed: " + QByteArray::fromStdString(err.text);
+  return QByteArray::fromStdString(out.text);
 }
 
 // Saves through the real dialog: Ctrl+S on widget, the file name typed, the type
@@ -157,7 +196,12 @@ class ReportTest : public QObject {
     const QString proposed = SaveThroughDialog(form.get(), path);
     QCOMPARE(proposed, program + "-" + QDate::currentDate().toString(Qt::ISODate) + ".pdf");
     QVERIFY(QFileInfo(path).isFile());
-    QCOMPARE(PdfPages(path), 1);
+    QCOMPARE(PdfInfo(path, "Pages"), QStringLiteral("1"));
+    // The metadata names the report, the program with its version, and a subject.
+    QCOMPARE(PdfInfo(path, "Title"), "Отчёт: " + caption.trimmed());
+    QCOMPARE(PdfInfo(path, "Author"), program + " " + QCoreApplication::applicationVersion());
+    QCOMPARE(PdfInfo(path, "Creator"), program);
+    QCOMPARE(PdfInfo(path, "Subject"), window::kPdfSubject);
 
     const QString text = PdfText(path);
     const QString tokens = " " + text.simplified() + " ";
@@ -214,22 +258,99 @@ class ReportTest : public QObject {
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QStringList> rows = ReadCsv(QString::fromUtf8(file.readAll()), separator[0]);
     QCOMPARE(rows.size(), 7);
-    for (int row = 0; row < 7; ++row) QCOMPARE(rows[row], table[row].split('\t'));
-    QCOMPARE(rows[1][3], row_two);
-    QCOMPARE(rows[1][0], QStringLiteral("50 % Группа № 1"));
+    QCOMPARE(rows[0].mid(0, 3), QStringList({form.LabeledEdit1->labelText(),
+                                             form.LabeledEdit2->labelText(), "Номер группы"}));
+    QCOMPARE(rows[0].last(), QStringLiteral("Ошибка"));
+    for (int row = 0; row < 7; ++row) {
+      QCOMPARE(rows[row].size(), 11);
+      QCOMPARE(rows[row].mid(3, 7), table[row].split('\t'));
+      if (row > 0) {
+        QCOMPARE(rows[row].mid(0, 3), QStringList({"1000", "10", QString::number(row)}));
+        QCOMPARE(rows[row].last(), QString());
+      }
+    }
+    QCOMPARE(rows[1][6], row_two);
+    QCOMPARE(rows[1][3], QStringLiteral("50 % Группа № 1"));
+  }
+
+  // The CSV report holds, field by field, what coolcalc writes for the window's
+  // inputs as they were typed and the six groups, in the same convention: the
+  // inputs last read (not what was typed after), faults in their own column.
+  void csvIsCoolcalcsOutput_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("comma");
+    QTest::addColumn<QString>("power");
+    QTest::addColumn<QString>("drop");
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("brinapp, point") << "brinapp" << false << "1000" << "12,5" << "";
+    QTest::newRow("tarlapp, comma") << "tarlapp" << true << "1 500" << "7.25" << "";
+    QTest::newRow("brinapp, comma, separator in the input")
+        << "brinapp" << true << "2;5\"" << "0,3" << "";
+    QTest::newRow("tarlapp, point, drop 0") << "tarlapp" << false << "1000" << "0"
+                                            << "Floating point division by zero.";
+    QTest::newRow("brinapp, comma, power 0") << "brinapp" << true << "0" << "10"
+                                             << "Floating point division by zero.";
+    QTest::newRow("brinapp, point, both 0") << "brinapp" << false << "0" << "0"
+                                            << "Invalid floating point operation.";
+  }
+  void csvIsCoolcalcsOutput() {
+    QFETCH(QString, program);
+    QFETCH(bool, comma);
+    QFETCH(QString, power);
+    QFETCH(QString, drop);
+    QFETCH(QString, fault);
+    QLocale::setDefault(comma ? QLocale(QLocale::Russian, QLocale::Russia) : QLocale::c());
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(qApp, &change);
+    FaultRecorder faults;
+    auto form = MakeForm(program);
+    QVERIFY(ShowAndActivate(*form));
+    TypeInto(form->LabeledEdit1, power);
+    TypeInto(form->LabeledEdit2, drop);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    TypeInto(form->LabeledEdit1, "5");  // typed after the reading: not what was calculated
+    const QByteArray report =
+        window::CsvReport(window::CollectReport(*form, QDateTime::currentDateTime()));
+    const QByteArray expected = CoolcalcRows(program, comma, power, drop);
+    QLocale::setDefault(QLocale::c());
+    QCoreApplication::sendEvent(qApp, &change);
+
+    const char delimiter = comma ? ';' : ',';
+    const QList<QStringList> got = ReadRecords(report, delimiter);
+    const QList<QStringList> want = ReadRecords(expected, delimiter);
+    QCOMPARE(want.size(), 7);
+    QCOMPARE(got.size(), want.size());
+    QCOMPARE(got[0].size(), want[0].size());
+    for (int row = 1; row < want.size(); ++row) {
+      QCOMPARE(got[row].size(), want[row].size());
+      for (int field = 0; field < want[row].size(); ++field) {
+        QVERIFY2(got[row][field] == want[row][field],
+                 qPrintable(QString("group %1, %2: %3, coolcalc: %4")
+                                .arg(row).arg(want[0][field], got[row][field], want[row][field])));
+      }
+      QCOMPARE(got[row].last(), fault);
+    }
+    // To the byte, but for the line ends (coolcalc keeps the input's).
+    QCOMPARE(QByteArray(report).replace("\r\n", "\n").split('\n').mid(1),
+             QByteArray(expected).split('\n').mid(1));
   }
 
   void csvQuotesFieldsThatNeedIt() {
     window::ReportContent report;
     report.separator = ".";
-    report.headings = QStringList({"Группа", "a,b", "say \"x\"", "c", "d", "e", "f"});
-    report.groups[0].caption = "g";
-    report.groups[0].cells = QStringList({"1,5"});
-    report.groups[0].fault = "boom.";
+    report.power.caption = "a,b";
+    report.drop.caption = "say \"x\"";
+    report.headings = QStringList({"Группа", "c", "d", "e", "f", "g", "h"});
+    report.read_power = "1,5";
+    report.read_drop = "two\nlines";
+    report.rows[0].texts[0] = "g";
+    report.rows[0].published = 1;
+    report.rows[0].fault = "boom, twice.";
     const QList<QStringList> rows = ReadCsv(QString::fromUtf8(window::CsvReport(report)), ',');
     QCOMPARE(rows.size(), 7);
-    QCOMPARE(rows[0].mid(0, 3), QStringList({"Группа", "a,b", "say \"x\""}));
-    QCOMPARE(rows[1], QStringList({"g", "1,5", "boom.", "", "", "", ""}));
+    QCOMPARE(rows[0].mid(0, 4), QStringList({"a,b", "say \"x\"", "Номер группы", "Группа"}));
+    QCOMPARE(rows[1], QStringList({"1,5", "two\nlines", "1", "g", "", "", "", "", "", "",
+                                   "boom, twice."}));
   }
 
   // Each failure gives the box naming the file and leaves no file behind; an
@@ -312,7 +433,7 @@ class ReportTest : public QObject {
              QString());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.readAll().startsWith("Группа,"));
+    QVERIFY(file.readAll().startsWith("Мощность объекта  КВТ номинал,"));
     QCOMPARE(FilesIn(folder.path()), QStringList({"r.csv"}));
   }
 

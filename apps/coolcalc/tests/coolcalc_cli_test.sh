@@ -43,6 +43,33 @@ input="$scratch/bad.csv"
 check "bad group" 2 "$(printf 'power,group,drop,caption,actual_power,engine_flow,engine_time,kl,kn,kx,fault\r\n1000,6,10,40 %% Группа № 6,400,10,419,0.00583090379008746,12.2157434402332,1.7667638483965,\r')" \
   "coolcalc: line 3, column 2: group must be 1 to 6 or all" --circuit water
 
+# A list in either convention: the input's separator is found from its header, and
+# --decimal-comma sets only the output's. A comma file and a semicolon file give
+# the same output, with the option and without.
+printf 'power,drop,group\n1000,"12,5",1\n1000,0,6\n' >"$scratch/comma.csv"
+printf 'power;drop;group\n1000;12,5;1\n1000;0;6\n' >"$scratch/semicolon.csv"
+for option in "" --decimal-comma; do
+  if [ -z "$option" ]; then
+    head="power,drop,group,caption,actual_power,engine_flow,engine_time,kl,kn,kx,fault"
+    row1='1000,"12,5",1,50 % Группа № 1,500,10,419,0.00583090379008746,15.2696793002915,1.7667638483965,'
+    row2="1000,0,6,40 % Группа № 6,400,,,,,,Floating point division by zero."
+  else
+    head="power;drop;group;caption;actual_power;engine_flow;engine_time;kl;kn;kx;fault"
+    row1="1000;12,5;1;50 % Группа № 1;500;10;419;0,00583090379008746;15,2696793002915;1,7667638483965;"
+    row2="1000;0;6;40 % Группа № 6;400;;;;;;Floating point division by zero."
+  fi
+  for file in comma semicolon; do
+    input="$scratch/$file.csv"
+    check "$file file ${option:-without --decimal-comma}" 0 "$head"$'\n'"$row1"$'\n'"$row2" "" \
+      --circuit water $option
+  done
+done
+printf 'power|drop|group\n1000|10|1\n' >"$scratch/pipes.csv"
+input="$scratch/pipes.csv"
+check "no separator fits" 2 "" \
+  "coolcalc: line 1: the header has no 'power', 'drop' or 'group' column with ',', ';' or a tab between its fields" \
+  --circuit water
+
 # stdin that cannot be read.
 input="$scratch"
 check "unreadable input" 1 "" "coolcalc: cannot read the input: Is a directory" --circuit water

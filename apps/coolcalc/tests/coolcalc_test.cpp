@@ -1,6 +1,7 @@
 // coolcalc as a whole, in-process: one object, CSV lists, errors, a round trip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -172,6 +173,89 @@ TEST(CoolcalcTest, CsvWithDecimalComma) {
             "\"c;d\";1000;0;1;50 % Группа № 1;500;;;;;;Floating point division by zero.\n");
 }
 
+// The input's separator comes from its header; --decimal-comma sets only the
+// output's. The same list saved by a spreadsheet in either convention (or with
+// tabs) gives the same output, whichever convention is asked for.
+TEST(CoolcalcTest, CsvInEitherConventionGivesTheSameResults) {
+  const std::string comma =
+      "name,power,drop,group\r\n"
+      "\"Plant, north\",1000,\"12,5\",1\r\n"
+      "\"a;b\",1000,0,all\r\n";
+  const std::string semicolon =
+      "name;power;drop;group\r\n"
+      "Plant, north;1000;12,5;1\r\n"
+      "\"a;b\";1000;0;all\r\n";
+  const std::string tab =
+      "name\tpower\tdrop\tgroup\r\n"
+      "Plant, north\t1000\t12.5\t1\r\n"
+      "a;b\t1000\t0\tall\r\n";
+  const std::string fault = "Floating point division by zero.";
+  struct Convention {
+    std::vector<std::string> options;
+    char delimiter;
+    std::string first_row;  // the name as written and the results of group 1
+  };
+  const Convention conventions[] = {
+      {{}, ',',
+       "\"Plant, north\",1000,\"12,5\",1,50 % Группа № 1,500,10,419,0.00583090379008746,"
+       "15.2696793002915,1.7667638483965,"},
+      {{"--decimal-comma"}, ';',
+       "Plant, north;1000;12,5;1;50 % Группа № 1;500;10;419;0,00583090379008746;"
+       "15,2696793002915;1,7667638483965;"},
+  };
+  for (const Convention& convention : conventions) {
+    std::vector<std::string> args = {"--circuit", "water"};
+    args.insert(args.end(), convention.options.begin(), convention.options.end());
+    const char d = convention.delimiter;
+    std::string expected = "name,power,drop,group," + kHeaderTail + "\r\n";
+    if (d == ';') std::replace(expected.begin(), expected.end(), ',', ';');
+    expected += convention.first_row + "\r\n";
+    for (const ExpectedGroup& group : cooling::testdata::kWaterGroups) {
+      expected += std::string(d == ',' ? "a;b" : "\"a;b\"") + d + "1000" + d + "0" + d + "all" + d + group.caption + d +
+                  (group.actual_power) + d + d + d + d + d + d + fault + "\r\n";
+    }
+    for (const std::string* input : {&comma, &semicolon}) {
+      for (const std::size_t chunk : {std::size_t{1}, std::string::npos}) {
+        const auto run = RunCoolcalc(args, *input, chunk);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, expected) << "separator " << d << ", chunk " << chunk << ":\n" << *input;
+      }
+    }
+    // A tab list with "12.5": only the drop's own text differs.
+    std::string from_tab = expected;
+    const std::string typed_drop = d == ',' ? "\"12,5\"" : "12,5";
+    from_tab.replace(from_tab.find(typed_drop), typed_drop.size(), "12.5");
+    EXPECT_EQ(RunCoolcalc(args, tab).out, from_tab);
+  }
+}
+
+TEST(CoolcalcTest, CsvHeaderWithoutTheNamesSaysWhichSeparatorsWereTried) {
+  const std::string tried =
+      "the header has no 'power', 'drop' or 'group' column with ',', ';' or a tab between its "
+      "fields";
+  struct Case {
+    std::string input;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"power|drop|group\n1000|10|1\n", "line 1: " + tried},
+      {"\n\r\nPower;Drop;Group\n", "line 3: " + tried},
+      {"\"power,drop\" group\n", "line 1: " + tried},
+      // Some of the names: the separator is known, the missing column named.
+      {"power;group\n1000;1\n", "line 1: the header has no 'drop' column"},
+      {"drop\tgroup\n", "line 1: the header has no 'power' column"},
+  };
+  for (const Case& c : cases) {
+    for (const char* option : {"--circuit=water", "--decimal-comma"}) {
+      const auto run = RunCoolcalc({"--circuit", "water", option}, c.input);
+      EXPECT_EQ(run.status, 2) << c.input;
+      EXPECT_EQ(run.out, "") << c.input;
+      EXPECT_EQ(run.err, "coolcalc: " + c.err + "\n") << c.input;
+    }
+  }
+}
+
 TEST(CoolcalcTest, CsvEmptyInputsAndByteOrderMark) {
   auto run = RunCoolcalc({"--circuit", "water"}, "");
   EXPECT_EQ(run.status, 0);
@@ -197,6 +281,10 @@ TEST(CoolcalcTest, BadCsvStopsWithLineAndColumnAfterEarlierRows) {
   const Case cases[] = {
       {"power,group\n1000,1\n", "line 1: the header has no 'drop' column", ""},
       {"drop,power,group,power\n", "line 1, column 4: a second 'power' column", ""},
+      // A malformed header is reported as such, under the separator it names the columns with.
+      {"power,drop,group,\"x\n", "line 1, column 4: the quoted field is never closed", ""},
+      {"power;drop;group;x\"y\n1;2;3;4\n",
+       "line 1, column 4: a quote inside a field that does not start with one", ""},
       {"power,group,drop\n1000,1,10\n1000,0,10\n", "line 3, column 2: group must be 1 to 6 or all",
        "power,group,drop," + kHeaderTail + "\n1000,1,10," +
            Joined(cooling::testdata::kWaterGroups[0], ',') + ",\n"},

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/coolcalc/csv_delimiter.h"
 #include "apps/coolcalc/csv_reader.h"
 #include "apps/coolcalc/csv_writer.h"
 
@@ -138,6 +139,59 @@ TEST(CsvWriterTest, WhatIsWrittenReadsBackTheSame) {
     coolcalc::AppendCsvField(line, fields[i], ',');
   }
   EXPECT_EQ(ReadAll(line + "\r\n", ',', 1), Records{fields});
+}
+
+TEST(CsvDelimiterTest, TheHeaderTellsTheSeparator) {
+  struct Case {
+    const char* name;
+    std::string text;
+    char delimiter;
+    std::size_t line;
+  };
+  const Case cases[] = {
+      {"comma", "power,drop,group\n1;2;3\n", ',', 1},
+      {"semicolon", "power;drop;group\n1,5;2;3\n", ';', 1},
+      {"tab", "id\tpower\tdrop\tgroup\r\n", '\t', 1},
+      {"the most names win", "power,x;drop;group\n", ';', 1},
+      {"commas inside quotes", "\"a,b\";power;\"drop\";group\n", ';', 1},
+      {"semicolons inside quotes", "\"a;b\",power,drop,group\n", ',', 1},
+      {"a quoted line break", "\"a\nb\"\tpower\tgroup\n", '\t', 1},
+      {"a tie goes to the comma", "power;drop,group\n", ',', 1},
+      {"one name is enough to tell", "group;x\n", ';', 1},
+      {"after a mark and empty lines", "\xEF\xBB\xBF\r\n\npower;drop\n", ';', 3},
+      {"none of the names", "a|b|c\npower,drop,group\n", 0, 1},
+      {"names in other case", "Power;Drop;Group\n", 0, 1},
+      {"no record", "\xEF\xBB\xBF\n\r\n\n", 0, 0},
+      {"empty", "", 0, 0},
+  };
+  const std::string_view names[] = {"power", "drop", "group"};
+  for (const Case& c : cases) {
+    const coolcalc::FoundDelimiter found = coolcalc::FindDelimiter(c.text, names);
+    EXPECT_EQ(found.delimiter, c.delimiter) << c.name;
+    EXPECT_EQ(found.line, c.line) << c.name;
+  }
+}
+
+// The first record is read whole, however the input comes, and the prefixed input
+// gives back every byte in order.
+TEST(CsvDelimiterTest, FirstRecordAndTheRestWhateverTheReadSizes) {
+  const std::string text = "\n\"a;\nb\"\"\n\";power\r\n1;2\n" + std::string(100000, 'x') + "\n";
+  for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::string::npos}) {
+    StringInput input(text, chunk);
+    std::string head = coolcalc::ReadFirstRecord(input);
+    ASSERT_GE(head.size(), std::string_view("\n\"a;\nb\"\"\n\";power\r\n").size()) << chunk;
+    EXPECT_EQ(text.compare(0, head.size(), head), 0);
+    coolcalc::PrefixedInput whole(std::move(head), input);
+    CsvReader reader(whole, ';');
+    ASSERT_TRUE(reader.Next());
+    EXPECT_EQ(reader.Field(0), "a;\nb\"\n");
+    EXPECT_EQ(reader.Line(), 2u);
+    ASSERT_TRUE(reader.Next());
+    EXPECT_EQ(reader.Field(1), "2");
+    ASSERT_TRUE(reader.Next());
+    EXPECT_EQ(reader.Field(0).size(), 100000u);
+    EXPECT_FALSE(reader.Next());
+  }
 }
 
 }  // namespace

@@ -1,0 +1,106 @@
+#include "apps/coolcalc/csv_delimiter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "apps/coolcalc/csv_reader.h"
+
+namespace coolcalc {
+namespace {
+
+constexpr std::size_t kReadSize = 1 << 16;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// How many fields of the first record, split by delimiter, are one of names. A
+// record the reader refuses counts with the fields it read before the fault, so
+// that the fault is reported where it is rather than as a missing header.
+int NamesFound(std::string_view text, char delimiter, std::span<const std::string_view> names) {
+  StringInput input{std::string(text)};
+  CsvReader reader(input, delimiter, std::min(text.size(), CsvReader::kBufferSize));
+  try {
+    if (!reader.Next()) return 0;
+  } catch (const CsvError&) {
+    // Field(0..FieldCount()-1) are the fields completed before it.
+  }
+  int found = 0;
+  for (std::size_t i = 0; i < reader.FieldCount(); ++i) {
+    found += std::find(names.begin(), names.end(), reader.Field(i)) != names.end() ? 1 : 0;
+  }
+  return found;
+}
+
+}  // namespace
+
+std::string ReadFirstRecord(Input& input) {
+  std::string text;
+  std::size_t scanned = 0;
+  bool quoted = false;
+  bool in_record = false;  // past the empty lines before the record
+  for (;;) {
+    for (; scanned < text.size(); ++scanned) {
+      const char c = text[scanned];
+      if (!in_record) {
+        // Reading on further than needed does no harm; stopping short would.
+        const bool mark = scanned < kByteOrderMark.size() && c == kByteOrderMark[scanned];
+        if (mark || c == '\n' || c == '\r') continue;
+        in_record = true;
+      }
+      if (c == '"') {
+        quoted = !quoted;
+      } else if (c == '\n' && !quoted) {
+        return text;
+      }
+    }
+    const std::size_t size = text.size();
+    text.resize(size + kReadSize);
+    const std::size_t got = input.Read(text.data() + size, kReadSize);
+    text.resize(size + got);
+    if (got == 0) return text;
+  }
+}
+
+FoundDelimiter FindDelimiter(std::string_view text, std::span<const std::string_view> names) {
+  FoundDelimiter found;
+  // The record's line: past the mark and the empty lines, as the reader skips them.
+  std::string_view rest = text;
+  if (rest.substr(0, kByteOrderMark.size()) == kByteOrderMark) rest.remove_prefix(3);
+  std::size_t line = 1;
+  for (;;) {
+    if (rest.substr(0, 1) == "\n") {
+      rest.remove_prefix(1);
+    } else if (rest.substr(0, 2) == "\r\n") {
+      rest.remove_prefix(2);
+    } else {
+      break;
+    }
+    ++line;
+  }
+  if (rest.empty() || rest == "\r") return found;  // the reader sees no record either
+  found.line = line;
+
+  int best = 0;
+  for (const char delimiter : kDelimiters) {
+    const int count = NamesFound(text, delimiter, names);
+    if (count > best) {
+      best = count;
+      found.delimiter = delimiter;
+    }
+  }
+  return found;
+}
+
+std::size_t PrefixedInput::Read(char* buffer, std::size_t size) {
+  if (position_ < prefix_.size()) {
+    const std::size_t count = std::min(size, prefix_.size() - position_);
+    std::memcpy(buffer, prefix_.data() + position_, count);
+    position_ += count;
+    if (position_ == prefix_.size()) {  // given back whole: its memory is no longer needed
+      std::string().swap(prefix_);
+      position_ = 0;
+    }
+    return count;
+  }
+  return rest_.Read(buffer, size);
+}
+
+}  // namespace coolcalc

@@ -1,0 +1,25 @@
+# aarch64 (arm64) Linux with Debian's cross compiler (g++-aarch64-linux-gnu);
+# the programs and tests run here under qemu-aarch64 (qemu-user).
+#   cmake -S . -B build-cross-aarch64 -G Ninja \
+#         -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/aarch64-linux-gnu.cmake -DCALC_CORE_ONLY=ON
+# Libraries come from Debian's multiarch folders (/usr/lib/aarch64-linux-gnu), so
+# arm64 packages installed beside the amd64 ones (qt6-base-dev:arm64) are found.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR aarch64)
+set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
+
+set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
+set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
+
+# The C library and the compiler's own libraries live in /usr/aarch64-linux-gnu;
+# qemu looks for the program's dynamic loader and libraries there.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
+
+# Programs (moc, gzip) are the build machine's; libraries, headers and packages
+# are looked for in the multiarch folders first, then in the shared ones.
+set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
+set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig")
