@@ -22,14 +22,16 @@
 #include "numeric/fault.h"
 #include "numeric/format_number.h"
 #include "numeric/internal/c_locale.h"
-#include "numeric/internal/long_double_bits.h"
+#include "numeric/internal/x87.h"
 #include "numeric/read_number.h"
 
 namespace {
 
 constexpr std::size_t kValueCount = std::size_t{1} << 20;
 
-using numeric::FromFields;
+long double FromFields(std::uint64_t mantissa, unsigned sign_exponent) {
+  return numeric::x87::ToLongDouble(numeric::Extended::FromFields(mantissa, sign_exponent));
+}
 
 // Random sign, exponent field and mantissa over the whole range; one in sixteen
 // a denormal.
@@ -114,9 +116,13 @@ const std::vector<long double>& ModelProducts() {
 }
 
 // One iteration formats every value of the set.
-void FormatAll(benchmark::State& state, const std::vector<long double>& values) {
+void FormatAll(benchmark::State& state, const std::vector<long double>& long_doubles) {
+  // The same values in the software type, converted before the clock starts.
+  std::vector<numeric::Extended> values;
+  values.reserve(long_doubles.size());
+  for (const long double x : long_doubles) values.push_back(numeric::x87::FromLongDouble(x));
   for (auto _ : state) {
-    for (const long double value : values) {
+    for (const numeric::Extended value : values) {
       std::string text = numeric::FormatNumber(value);
       benchmark::DoNotOptimize(text.data());
     }

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# coolcalc over 1 M CSV rows of random objects beside the awk one-liner a user
-# would otherwise write (the same six values in double precision, printf "%.15g"),
-# and coolcalc's peak resident memory for 1 M and 10 M rows.
-# Usage: bench/coolcalc_bench.sh path/to/coolcalc [runs]
+# coolcalc over CSV rows of random objects beside the awk one-liner a user would
+# otherwise write (the same six values in double precision, printf "%.15g"), and
+# coolcalc's peak resident memory for 1 M and 10 M rows.
+# Usage: bench/coolcalc_bench.sh path/to/coolcalc [pairs]
 # Prints its figures and adds two rows to $BENCH_SUMMARY (or prints them).
-# Times are CPU seconds (user + system) of the process, medians of interleaved
-# runs; peak RSS is GNU time's maximum resident set size.
+# Speed: CPU seconds (user + system, to the millisecond) of runs over the same
+# 200 k rows, read from a file in the page cache, written to /dev/null, run as
+# pairs (subject and peer one after the other, the order alternating) after one
+# unmeasured run of each; the goal is judged on the median of the pairs' ratios.
+# On a machine shared with other work a run's CPU time swings by up to half from
+# one moment to the next (bench/README.md), so only runs close in time are
+# compared with each other. Peak RSS is GNU time's maximum resident set size.
 set -euo pipefail
 coolcalc="$1"
-runs="${2:-5}"
+pairs="${2:-25}"
+slice_rows=200000
 gnu_time=/usr/bin/time
 [ -x "$gnu_time" ] || { echo "coolcalc_bench: GNU time (package time) is missing" >&2; exit 1; }
 scratch=$(mktemp -d)
@@ -35,21 +41,47 @@ peer() {
 subject() { "$coolcalc" --circuit water; }
 
 generate 1000000 >"$scratch/objects.csv"
-# cpu_seconds FUNCTION: user + system seconds of one run over the 1 M rows.
+head -n $((slice_rows + 1)) "$scratch/objects.csv" >"$scratch/slice.csv"
+# cpu_seconds FUNCTION: user + system seconds of one run over the slice, the
+# program run straight from this shell (no wrapper process for either).
+TIMEFORMAT='%3U %3S'
 cpu_seconds() {
-  "$gnu_time" -f "%U %S" -o "$scratch/time" bash -c "$(declare -f "$1"); coolcalc='$coolcalc'; $1" \
-    <"$scratch/objects.csv" >/dev/null
+  { time "$1" <"$scratch/slice.csv" >/dev/null 2>&3; } 3>&2 2>"$scratch/time"
   awk '{ printf "%.3f\n", $1 + $2 }' "$scratch/time"
 }
+cpu_seconds subject >/dev/null  # unmeasured: the program and the slice in the caches
+cpu_seconds peer >/dev/null
 subject_times=()
 peer_times=()
-for ((run = 0; run < runs; run++)); do
-  subject_times+=("$(cpu_seconds subject)")
-  peer_times+=("$(cpu_seconds peer)")
+pair_ratios=()
+for ((pair = 0; pair < pairs; pair++)); do
+  if ((pair % 2 == 0)); then
+    s=$(cpu_seconds subject)
+    p=$(cpu_seconds peer)
+  else
+    p=$(cpu_seconds peer)
+    s=$(cpu_seconds subject)
+  fi
+  subject_times+=("$s")
+  peer_times+=("$p")
+  pair_ratios+=("$(awk -v s="$s" -v p="$p" 'BEGIN { printf "%.3f\n", (s > 0) ? p / s : 0 }')")
 done
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# quantile Q VALUES...: interpolated between the nearest ranks (0.5: the median).
+quantile() {
+  local q="$1"
+  shift
+  printf '%s\n' "$@" | sort -g | awk -v q="$q" '{ v[NR] = $1 }
+    END { x = 1 + q * (NR - 1); i = int(x); f = x - i
+          printf "%.3f\n", i < NR ? v[i] + f * (v[i + 1] - v[i]) : v[NR] }'
+}
+median() { quantile 0.5 "$@"; }
 subject_s=$(median "${subject_times[@]}")
 peer_s=$(median "${peer_times[@]}")
+ratio=$(median "${pair_ratios[@]}")
+ratio_q1=$(quantile 0.25 "${pair_ratios[@]}")
+ratio_q3=$(quantile 0.75 "${pair_ratios[@]}")
+subject_min=$(quantile 0 "${subject_times[@]}")
+peer_min=$(quantile 0 "${peer_times[@]}")
 
 # How often the one-liner's texts differ from the exact ones (the six values).
 subject <"$scratch/objects.csv" | cut -d, -f6-11 >"$scratch/subject.out"
@@ -65,15 +97,20 @@ peak_kib() {
 rss_1m=$(peak_kib 1000000)
 rss_10m=$(peak_kib 10000000)
 
-read -r subject_rate peer_rate ratio < <(awk -v s="$subject_s" -v p="$peer_s" \
-  'BEGIN { printf "%.0f %.0f %.2f\n", 1e6 / s, 1e6 / p, p / s }')
+read -r subject_rate peer_rate min_ratio < <(awk -v s="$subject_s" -v p="$peer_s" \
+  -v n="$slice_rows" -v sm="$subject_min" -v pm="$peer_min" \
+  'BEGIN { printf "%.0f %.0f %.2f\n", n / s, n / p, pm / sm }')
 delta=$((rss_10m - rss_1m))
 speed_met=$(awk -v r="$ratio" 'BEGIN { print (r >= 2) ? "met" : "NOT met: below 2x" }')
 if [ "${delta#-}" -le 1024 ]; then memory_met=met; else memory_met="NOT met: grows with the input"; fi
 
-echo "coolcalc ($coolcalc) and $awk_name ($awk_path), 1 M rows, $runs runs each, CPU seconds:"
-echo "  coolcalc: ${subject_times[*]} (median $subject_s s, $subject_rate rows/s)"
-echo "  $awk_name:     ${peer_times[*]} (median $peer_s s, $peer_rate rows/s)"
+echo "coolcalc ($coolcalc) and $awk_name ($awk_path), $pairs pairs of runs over $slice_rows rows, CPU seconds:"
+echo "  coolcalc: ${subject_times[*]}"
+echo "    median $subject_s s ($subject_rate rows/s), least $subject_min s"
+echo "  $awk_name: ${peer_times[*]}"
+echo "    median $peer_s s ($peer_rate rows/s), least $peer_min s"
+echo "  $awk_name / coolcalc of each pair: ${pair_ratios[*]}"
+echo "    median ${ratio}x (quartiles ${ratio_q1}x-${ratio_q3}x); least / least ${min_ratio}x"
 echo "  $awk_name's texts differ from the exact ones in $differing of 1000000 rows"
 echo "  peak RSS: 1 M rows $rss_1m KiB, 10 M rows $rss_10m KiB"
 
@@ -81,7 +118,7 @@ row() {
   local path="${BENCH_SUMMARY:-/dev/stdout}"
   printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$@" >>"$path"
 }
-row "coolcalc CSV, 1 M random rows (CPU)" "$subject_rate rows/s" "$awk_name one-liner: $peer_rate rows/s" \
-  "${ratio}x faster" ">= 2x faster" "$speed_met"
+row "coolcalc CSV, random rows (CPU, median of $pairs pairs)" "$subject_rate rows/s" \
+  "$awk_name one-liner: $peer_rate rows/s" "$(printf '%.2f' "$ratio")x faster" ">= 2x faster" "$speed_met"
 row "coolcalc peak RSS, 10 M vs 1 M rows" "$rss_10m KiB" "$rss_1m KiB" "${delta} KiB" \
   "within 1024 KiB" "$memory_met"

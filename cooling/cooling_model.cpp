@@ -9,7 +9,7 @@ namespace cooling {
 using numeric::Divide;
 using numeric::FormatNumber;
 using numeric::StoreDouble;
-using Extended = long double;
+using numeric::Extended;
 
 void CoolingModel::ResetToDefaults(const CircuitConstants& constants) {
   HeatShare = constants.HeatShare;

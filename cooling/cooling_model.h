@@ -12,9 +12,10 @@
 //   7 CoefKn        = (SpecificHeat * TempDrop) / (TempHigh * EngineFlow)
 //                                                                  -> ShowResult(4), x1000
 //   8 CoefKx        = 2 * TempLow / TempHigh                       -> ShowResult(5)
-// Expressions are evaluated in long double, left to right as written, and rounded
-// to double when stored. The x1000 display scaling multiplies the stored field in
-// long double and is formatted unrounded.
+// Expressions are evaluated in numeric::Extended (80-bit extended precision, the
+// same on every processor), left to right as written, and rounded to double when
+// stored. The x1000 display scaling multiplies the stored field in extended
+// precision and is formatted unrounded.
 // Faults (numeric::DivisionByZero, InvalidOperation, Overflow) end the run at the
 // faulting step: its field keeps its old value and nothing more is published.
 // Example: water circuit defaults, group 5: actual power "1000", row 4 "4.88629737609329".

@@ -20,7 +20,7 @@
 
 #include "numeric/format_number.h"
 #include "numeric/internal/c_locale.h"
-#include "numeric/internal/long_double_bits.h"
+#include "numeric/internal/x87.h"
 #include "numeric/read_number.h"
 #include "numeric/tests/reference_format.h"
 #include "report.h"
@@ -32,10 +32,22 @@ using Quad = __float128;  // holds every long double and double exactly
 constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 constexpr char kWideSeparator[] = "\xD9\xAB";  // U+066B
 
-using Fields = numeric::LongDoubleFields;
-using numeric::ToFields;
+// The processor's fields of a long double, through the software type's layout.
+struct Fields {
+  std::uint64_t mantissa;
+  int biased_exponent;
+  bool negative;
+};
 
-long double Encode(const Fields& fields) { return numeric::FromFields(fields); }
+Fields ToFields(long double x) {
+  const numeric::Extended e = numeric::x87::FromLongDouble(x);
+  return {e.significand(), static_cast<int>(e.biased_exponent()), e.negative()};
+}
+
+long double Encode(const Fields& fields) {
+  return numeric::x87::ToLongDouble(numeric::Extended::FromFields(
+      fields.mantissa, static_cast<unsigned>(fields.biased_exponent) | (fields.negative ? 0x8000u : 0u)));
+}
 
 // 2^e for -16494 <= e <= 16383, built from its bits (subnormal below -16382).
 Quad Pow2(int e) {
@@ -174,9 +186,9 @@ void Check(const std::uint8_t* data, std::size_t size) {
   const Fields fields = ToFields(x);
 
   numeric::SetDecimalSeparator(".");
-  const std::string text = numeric::FormatNumber(x);
+  const std::string text = numeric::FormatNumber(numeric::x87::FromLongDouble(x));
   numeric::SetDecimalSeparator(kWideSeparator);
-  const std::string wide = numeric::FormatNumber(x);
+  const std::string wide = numeric::FormatNumber(numeric::x87::FromLongDouble(x));
   numeric::SetDecimalSeparator(".");
   if (wide != Replace(text, ".", kWideSeparator)) {
     fuzz::Fail(input, "\"" + text + "\" with separator U+066B is \"" + fuzz::Printable(wide) + "\"");

@@ -1,21 +1,17 @@
 #include "numeric/format_number.h"
 
-#include <cfloat>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "numeric/internal/big_unsigned.h"
 #include "numeric/internal/decimal_digits.h"
-#include "numeric/internal/long_double_bits.h"
 #include "numeric/internal/pow10_table.h"
 #include "numeric/internal/uint128.h"
 
 namespace numeric {
 namespace detail {
 namespace {
-
-static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && LDBL_MIN_EXP == -16381,
-              "the digit generator reads the x87 80-bit extended format");
 
 #include "numeric/internal/pow10_table.inc"
 
@@ -28,7 +24,7 @@ constexpr std::uint64_t kPow10_18 = 1000000000000000000u;
 // n + 1 (ties to even). Compares 2y with 2n + 1 exactly:
 //   2y = m x 5^q x 2^(e+q+1).
 [[gnu::noinline]] bool ExactlyRoundsUp(std::uint64_t m, int e, int q, std::uint64_t n) {
-  // Both sides stay below 2^11700 over the whole long double range.
+  // Both sides stay below 2^11700 over the whole extended range.
   using Big = BigUnsigned<200>;
   Big left(m);
   Big right(2 * static_cast<UInt128>(n) + 1);
@@ -94,13 +90,13 @@ EighteenDigits Generate(std::uint64_t m, int e) {
 
 }  // namespace
 
-EighteenDigits FirstEighteenDigits(long double x) {
-  const LongDoubleFields fields = ToFields(x);
-  if (fields.biased_exponent == 0) {
-    const int shift = __builtin_clzll(fields.mantissa);
-    return Generate(fields.mantissa << shift, 1 - 16383 - 63 - shift);
+EighteenDigits FirstEighteenDigits(Extended x) {
+  const int biased = static_cast<int>(x.biased_exponent());
+  if (biased == 0) {
+    const int shift = std::countl_zero(x.significand());
+    return Generate(x.significand() << shift, 1 - Extended::kExponentBias - 63 - shift);
   }
-  return Generate(fields.mantissa, fields.biased_exponent - 16383 - 63);
+  return Generate(x.significand(), biased - Extended::kExponentBias - 63);
 }
 
 }  // namespace detail
@@ -212,17 +208,10 @@ std::string Layout(const char* digits, int count, int exponent, bool negative) {
 
 }  // namespace
 
-std::string FormatNumber(long double value) {
-  const LongDoubleFields fields = ToFields(value);
-  constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
-  if (fields.biased_exponent == 0x7FFF) {
-    if (fields.mantissa != kIntegerBit) return "NAN";
-    return fields.negative ? "-INF" : "INF";
-  }
-  if (fields.biased_exponent != 0 && (fields.mantissa & kIntegerBit) == 0) {
-    return "NAN";  // an unnormal: the processor treats it as an invalid operand
-  }
-  if (fields.mantissa == 0) return "0";
+std::string FormatNumber(Extended value) {
+  if (value.IsNaN()) return "NAN";  // unnormals too: the x87 unit refuses them as operands
+  if (value.IsInf()) return value.negative() ? "-INF" : "INF";
+  if (value.significand() == 0) return "0";
 
   const detail::EighteenDigits eighteen = detail::FirstEighteenDigits(value);
   // Half up to 15 digits.
@@ -237,7 +226,7 @@ std::string FormatNumber(long double value) {
   WriteFifteenDigits(fifteen, digits);
   int count = 15;
   while (digits[count - 1] == '0') --count;
-  return Layout(digits, count, exponent, fields.negative);
+  return Layout(digits, count, exponent, value.negative());
 }
 
 std::string DecimalSeparator() { return SeparatorStorage(); }

@@ -1,7 +1,7 @@
 // FormatNumber: the one conversion that turns every shown number into text.
 //
 // General format, 15 significant digits, the current decimal separator:
-//   * the value as passed (long double, 64-bit mantissa) is taken to its first
+//   * the value as passed (Extended, 64-bit significand) is taken to its first
 //     18 significant digits, rounded to nearest (ties to even), then rounded
 //     half up to 15 digits; trailing zeros are dropped;
 //   * decimal exponent E (value = 0.d1d2... x 10^E): -3 <= E <= 15 gives fixed
@@ -16,11 +16,12 @@
 #include <string>
 #include <string_view>
 
+#include "numeric/extended.h"
+
 namespace numeric {
 
-static_assert(__LDBL_MANT_DIG__ >= 64, "long double must have at least a 64-bit mantissa");
-
-std::string FormatNumber(long double value);
+// A double converts exactly; a product formed in Extended is shown unrounded.
+std::string FormatNumber(Extended value);
 
 // The current decimal separator: one character (UTF-8, possibly several bytes).
 // Starts as "."; the GUI layer sets it from the user's locale.

@@ -1,10 +1,7 @@
 #include "numeric/read_number.h"
 
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <string>
 
 #if defined(__SSE2__)
@@ -14,7 +11,7 @@
 #include "numeric/checked_arith.h"
 #include "numeric/fault.h"
 #include "numeric/format_number.h"
-#include "numeric/internal/c_locale.h"
+#include "numeric/internal/decimal_to_extended.h"
 
 namespace numeric {
 namespace {
@@ -22,7 +19,8 @@ namespace {
 // Significant digits kept for the conversion. The exact decimal form of any point
 // halfway between two extended values has at most about 11520 significant digits
 // (an odd 65-bit number times 2^-16446), so the kept digits plus one sticky digit
-// standing for everything after them round exactly as the whole text does.
+// standing for everything after them round exactly as the whole text does (the
+// conversion itself relies on the same bound).
 constexpr std::size_t kKeptDigits = 12000;
 
 // An integer part of this many significant digits is at least 10^4933, beyond
@@ -63,19 +61,6 @@ bool AnyNonZeroDigit(const char* p, const char* end) {
   return false;
 }
 
-char* WriteInteger(char* out, long value) {
-  if (value < 0) *out++ = '-';
-  unsigned long magnitude = value < 0 ? 0 - static_cast<unsigned long>(value) : value;
-  char reversed[24];
-  int size = 0;
-  do {
-    reversed[size++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  while (size > 0) *out++ = reversed[--size];
-  return out;
-}
-
 }  // namespace
 
 std::string CanonicalText(std::string_view text) {
@@ -114,11 +99,7 @@ double ReadNumber(std::string_view text) {
 
   // One pass: the value is 0.<significant digits> x 10^scale. The digits after
   // the first kKeptDigits significant ones only matter as a sticky non-zero digit.
-  // The compact form handed to the converter is "0.<digits>[1]e<scale>".
-  char compact[kKeptDigits + 32];
-  compact[0] = '0';
-  compact[1] = '.';
-  char* const digits = compact + 2;
+  char digits[kKeptDigits + 1];
 
   while (p < end && *p == '0') ++p;  // leading zeros of the integer part
   const char* const integer = p;
@@ -153,12 +134,9 @@ double ReadNumber(std::string_view text) {
   } else {
     while (out > digits + 1 && out[-1] == '0') --out;  // trailing zeros change nothing
   }
-  *out++ = 'e';
-  out = WriteInteger(out, scale);
-  *out = '\0';
-
-  const long double extended = strtold_l(compact, nullptr, detail::CLocale());
-  if (std::isinf(extended)) throw ConversionError(CanonicalText(whole));
+  const std::string_view significant(digits, static_cast<std::size_t>(out - digits));
+  const Extended extended = detail::DecimalToExtended(significant, scale);
+  if (extended.IsInf()) throw ConversionError(CanonicalText(whole));
   const double value = StoreDouble(extended);
   return negative ? -value : value;
 }

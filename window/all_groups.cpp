@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "numeric/extended.h"
 #include "platform/fault.h"
 
 namespace window {
@@ -54,7 +55,7 @@ AllGroups ComputeAllGroups(const cooling::CoolingModel& model) {
     }
     // Row 1 is the second cell, row 4 the fifth.
     if (figures.cells.size() > 1) figures.flow = copy.EngineFlow;
-    if (figures.cells.size() > 4) figures.kn = static_cast<double>(copy.CoefKn * 1000.0L);
+    if (figures.cells.size() > 4) figures.kn = (numeric::Extended(copy.CoefKn) * 1000).ToDouble();
   }
   return groups;
 }

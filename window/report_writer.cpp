@@ -25,7 +25,7 @@ const QString kPdfSubject = QStringLiteral(
 
 namespace {
 
-QString Shown(long double value) { return QString::fromStdString(numeric::FormatNumber(value)); }
+QString Shown(numeric::Extended value) { return QString::fromStdString(numeric::FormatNumber(value)); }
 
 QString Title(const ReportContent& report) {
   return QStringLiteral("Отчёт: ") + report.caption.trimmed();

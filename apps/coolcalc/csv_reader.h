@@ -35,7 +35,7 @@ class CsvError : public std::runtime_error {
 
 class CsvReader {
  public:
-  static constexpr std::size_t kBufferSize = 1 << 18;
+  static constexpr std::size_t kBufferSize = 1 << 15;  // small enough to stay cached
 
   // buffer_size: the most bytes one read asks for (a text already in memory
   // needs no more than its own size).

@@ -1,16 +1,16 @@
 #include "apps/coolcalc/io.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "apps/coolcalc/system.h"
 
 namespace coolcalc {
 
 std::size_t FdInput::Read(char* buffer, std::size_t size) {
   for (;;) {
-    const ssize_t got = ::read(fd_, buffer, size);
+    const long got = SystemRead(fd_, buffer, size);
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno != EINTR) throw IoError(std::string("cannot read the input: ") + std::strerror(errno));
   }
@@ -18,7 +18,7 @@ std::size_t FdInput::Read(char* buffer, std::size_t size) {
 
 void FdOutput::Write(const char* data, std::size_t size) {
   while (size > 0) {
-    const ssize_t put = ::write(fd_, data, size);
+    const long put = SystemWrite(fd_, data, size);
     if (put < 0) {
       if (errno == EINTR) continue;
       throw IoError(std::string("cannot write the output: ") + std::strerror(errno));

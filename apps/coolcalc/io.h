@@ -77,7 +77,7 @@ class StringOutput : public Output {
 // Collects small appends and writes them in large blocks.
 class OutputBuffer {
  public:
-  static constexpr std::size_t kCapacity = 1 << 18;
+  static constexpr std::size_t kCapacity = 1 << 16;  // a pipe's capacity; stays cached
 
   explicit OutputBuffer(Output& output);
   OutputBuffer(const OutputBuffer&) = delete;

@@ -12,8 +12,9 @@ set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 
-# Static programs: no libstdc++, libgcc or winpthread DLL beside the .exe.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Static programs: no libstdc++, libgcc or winpthread DLL beside the .exe. No
+# link time in the program's header, so the same sources give the same bytes.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
 
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine64-run.sh" "${CMAKE_BINARY_DIR}/wineprefix")
 

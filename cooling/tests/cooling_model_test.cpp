@@ -12,6 +12,7 @@
 #include "cooling/circuits/second_circuit.h"
 #include "cooling/circuits/water_circuit.h"
 #include "cooling/testdata/expected_groups.h"
+#include "numeric/extended.h"
 #include "numeric/fault.h"
 
 namespace {
@@ -83,9 +84,9 @@ TEST(CoolingModelTest, FieldsHoldUnscaledValues) {
   model.Recalculate(5, sink);
   EXPECT_EQ(model.GroupPercent, 100);
   EXPECT_EQ(model.EngineFlow, 25.0);
-  const long double specific_heat = 4.19;  // the double 4.19, widened
-  EXPECT_EQ(model.EngineTime, static_cast<double>(specific_heat / 25));
-  EXPECT_EQ(model.CoefKn, static_cast<double>((specific_heat * 10) / (343.0L * 25)));
+  const numeric::Extended specific_heat = 4.19;  // the double 4.19, widened
+  EXPECT_EQ(model.EngineTime, (specific_heat / 25).ToDouble());
+  EXPECT_EQ(model.CoefKn, ((specific_heat * 10) / (numeric::Extended(343) * 25)).ToDouble());
   EXPECT_EQ(sink.calls[5], "row4:4.88629737609329");
 }
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "numeric/extended.h"
+
 namespace numeric::detail {
 
 // |x| = 0.d1...d18 x 10^exponent with d1 != 0: the first 18 significant digits of
@@ -14,6 +16,6 @@ struct EighteenDigits {
 };
 
 // x finite and non-zero (denormals included).
-EighteenDigits FirstEighteenDigits(long double x);
+EighteenDigits FirstEighteenDigits(Extended x);
 
 }  // namespace numeric::detail

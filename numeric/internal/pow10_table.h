@@ -4,7 +4,7 @@
 //   c(q) <= 10^q / 2^t(q) < c(q) + 1,   t(q) = FloorLog2Pow10(q) - 127,
 // so c(q) is 10^q truncated to 128 significant bits (exact for 0 <= q <= 55).
 // The table covers every q the formatter asks for: 18 digits of any finite
-// long double, from the smallest denormal (2^-16445) up to LDBL_MAX (< 2^16384).
+// extended value, from the smallest denormal (2^-16445) up to the largest (< 2^16384).
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,7 @@ constexpr int FloorLog10Pow2(int e) {
   return static_cast<int>((static_cast<std::int64_t>(e) * 1292913986) >> 32);
 }
 
-// floor(log2 |x|) over the finite non-zero long doubles.
+// floor(log2 |x|) over the finite non-zero extended values.
 constexpr int kMinBinaryExponent = -16445;
 constexpr int kMaxBinaryExponent = 16383;
 

@@ -17,12 +17,18 @@
 
 #include "numeric/internal/decimal_digits.h"
 #include "numeric/format_number.h"
-#include "numeric/internal/long_double_bits.h"
+#include "numeric/internal/x87.h"
 #include "reference_format.h"
+
+#if CALC_HAVE_X87_REFERENCE
 
 namespace {
 
-using numeric::FromFields;
+using numeric::x87::FromLongDouble;
+
+long double FromFields(std::uint64_t mantissa, unsigned sign_exponent) {
+  return numeric::x87::ToLongDouble(numeric::Extended::FromFields(mantissa, sign_exponent));
+}
 
 // Random sign, exponent field and mantissa with the integer bit set. One value
 // in eight is a denormal with 1 to 63 leading zero bits, one in four has its
@@ -76,9 +82,9 @@ TEST(FormatDifferential, RandomValuesMatchReference) {
       for (std::uint64_t i = 0; i < share; ++i) {
         const long double value = RandomValue(random);
         const numeric_test::ReferenceDigits expected = numeric_test::ReferenceEighteenDigits(value);
-        const numeric::detail::EighteenDigits digits = numeric::detail::FirstEighteenDigits(value);
+        const numeric::detail::EighteenDigits digits = numeric::detail::FirstEighteenDigits(FromLongDouble(value));
         const std::string expected_text = numeric_test::ReferenceLayout(expected, value < 0);
-        const std::string text = numeric::FormatNumber(value);
+        const std::string text = numeric::FormatNumber(FromLongDouble(value));
         if (digits.digits == expected.digits && digits.exponent == expected.exponent &&
             text == expected_text) {
           continue;
@@ -105,3 +111,5 @@ TEST(FormatDifferential, RandomValuesMatchReference) {
 }
 
 }  // namespace
+
+#endif  // CALC_HAVE_X87_REFERENCE

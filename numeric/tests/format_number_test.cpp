@@ -13,12 +13,16 @@
 #include <vector>
 
 #include "numeric/internal/decimal_digits.h"
+#include "extended_literal.h"
+#include "numeric/internal/x87.h"
 #include "reference_format.h"
 
 namespace {
 
+using numeric_test::X;
+
 struct Case {
-  long double value;
+  numeric::Extended value;
   const char* text;
 };
 
@@ -32,75 +36,75 @@ TEST_F(FormatNumberTest, DisplayTable) {
       {1000, "1000"},
       {10, "10"},
       {500, "500"},
-      {12.5L, "12.5"},
-      {335.2L, "335.2"},
-      {2.0L / 343, "0.00583090379008746"},
-      {606.0L / 343, "1.7667638483965"},
-      {1.0L / 3, "0.333333333333333"},
-      {2.0L / 3, "0.666666666666667"},
-      {0.0001L, "0.0001"},
-      {0.000123L, "0.000123"},
-      {0.00001L, "1E-5"},
-      {0.0000123L, "1.23E-5"},
-      {1e14L, "100000000000000"},
-      {999999999999999.0L, "999999999999999"},
-      {999999999999999.4L, "999999999999999"},
-      {999999999999999.5L, "1E15"},
-      {1e15L, "1E15"},
-      {123456789012345678.0L, "1.23456789012346E17"},
-      {9.999999999999995e-5L, "0.0001"},
-      {9.99999999999999e-5L, "9.99999999999999E-5"},
-      {-2.5L, "-2.5"},
-      {-1e-300L, "-1E-300"},
-      {-0.0L, "0"},
-      {0.0L, "0"},
-      {std::numeric_limits<long double>::infinity(), "INF"},
-      {-std::numeric_limits<long double>::infinity(), "-INF"},
-      {std::numeric_limits<long double>::quiet_NaN(), "NAN"},
-      {std::numeric_limits<long double>::denorm_min(), "3.64519953188247E-4951"},
-      {LDBL_MAX, "1.18973149535723E4932"},
-      {-LDBL_MIN, "-3.36210314311209E-4932"},
+      {X("12.5"), "12.5"},
+      {X("335.2"), "335.2"},
+      {numeric::Extended(2) / 343, "0.00583090379008746"},
+      {numeric::Extended(606) / 343, "1.7667638483965"},
+      {numeric::Extended(1) / 3, "0.333333333333333"},
+      {numeric::Extended(2) / 3, "0.666666666666667"},
+      {X("0.0001"), "0.0001"},
+      {X("0.000123"), "0.000123"},
+      {X("0.00001"), "1E-5"},
+      {X("0.0000123"), "1.23E-5"},
+      {X("1e14"), "100000000000000"},
+      {X("999999999999999.0"), "999999999999999"},
+      {X("999999999999999.4"), "999999999999999"},
+      {X("999999999999999.5"), "1E15"},
+      {X("1e15"), "1E15"},
+      {X("123456789012345678.0"), "1.23456789012346E17"},
+      {X("9.999999999999995e-5"), "0.0001"},
+      {X("9.99999999999999e-5"), "9.99999999999999E-5"},
+      {X("-2.5"), "-2.5"},
+      {X("-1e-300"), "-1E-300"},
+      {X("-0.0"), "0"},
+      {X("0.0"), "0"},
+      {numeric::Extended::Infinity(), "INF"},
+      {numeric::Extended::Infinity(true), "-INF"},
+      {numeric::Extended::DefaultNaN(), "NAN"},
+      {numeric::Extended::FromFields(1, 0), "3.64519953188247E-4951"},
+      {numeric::Extended::FromFields(~std::uint64_t{0}, 0x7FFE), "1.18973149535723E4932"},
+      {numeric::Extended::FromFields(std::uint64_t{1} << 63, 0x8001), "-3.36210314311209E-4932"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(numeric::FormatNumber(c.value), c.text) << "value " << static_cast<double>(c.value);
+    EXPECT_EQ(numeric::FormatNumber(c.value), c.text) << "value " << c.value.ToDouble();
   }
 }
 
 TEST_F(FormatNumberTest, EighteenDigitTiesGoToEvenBeforeTheHalfUpStep) {
   // 19 significant digits ending in 5: the 18-digit step decides the 15-digit text.
   const Case cases[] = {
-      {1234567890123454995.0L, "1.23456789012346E18"},  // ...499|5 -> ...500 -> up
-      {1234567890123454985.0L, "1.23456789012345E18"},  // ...498|5 -> ...498 -> down
-      {123456789012345499.5L, "1.23456789012346E17"},
-      {123456789012345498.5L, "1.23456789012345E17"},
+      {X("1234567890123454995.0"), "1.23456789012346E18"},  // ...499|5 -> ...500 -> up
+      {X("1234567890123454985.0"), "1.23456789012345E18"},  // ...498|5 -> ...498 -> down
+      {X("123456789012345499.5"), "1.23456789012346E17"},
+      {X("123456789012345498.5"), "1.23456789012345E17"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(numeric::FormatNumber(c.value), c.text) << "value " << static_cast<double>(c.value);
+    EXPECT_EQ(numeric::FormatNumber(c.value), c.text) << "value " << c.value.ToDouble();
   }
 }
 
 TEST_F(FormatNumberTest, SeesExtendedProductUnrounded) {
   // CoefKn of the water circuit, group 5, as its 64-bit field holds it.
-  const long double specific_heat = 4.19;
-  const double stored = static_cast<double>((specific_heat * 10) / (343.0L * 25));
-  EXPECT_EQ(numeric::FormatNumber(stored * 1000.0L), "4.88629737609329");
-  EXPECT_EQ(numeric::FormatNumber(static_cast<double>(stored * 1000.0L)), "4.8862973760933");
+  const numeric::Extended specific_heat = 4.19;
+  const double stored = ((specific_heat * 10) / (numeric::Extended(343) * 25)).ToDouble();
+  EXPECT_EQ(numeric::FormatNumber(numeric::Extended(stored) * 1000), "4.88629737609329");
+  EXPECT_EQ(numeric::FormatNumber((numeric::Extended(stored) * 1000).ToDouble()), "4.8862973760933");
 }
 
 TEST_F(FormatNumberTest, CommaSeparator) {
   numeric::SetDecimalSeparator(",");
   EXPECT_EQ(numeric::DecimalSeparator(), ",");
-  EXPECT_EQ(numeric::FormatNumber(1.1L), "1,1");
-  EXPECT_EQ(numeric::FormatNumber(12.5L), "12,5");
-  EXPECT_EQ(numeric::FormatNumber(0.00001L), "1E-5");
-  EXPECT_EQ(numeric::FormatNumber(1.5e20L), "1,5E20");
-  EXPECT_EQ(numeric::FormatNumber(-0.005L), "-0,005");
+  EXPECT_EQ(numeric::FormatNumber(X("1.1")), "1,1");
+  EXPECT_EQ(numeric::FormatNumber(X("12.5")), "12,5");
+  EXPECT_EQ(numeric::FormatNumber(X("0.00001")), "1E-5");
+  EXPECT_EQ(numeric::FormatNumber(X("1.5e20")), "1,5E20");
+  EXPECT_EQ(numeric::FormatNumber(X("-0.005")), "-0,005");
 }
 
 TEST_F(FormatNumberTest, SeparatorMustBeOneCharacter) {
   numeric::SetDecimalSeparator("\xD9\xAB");  // U+066B, two bytes, one character
-  EXPECT_EQ(numeric::FormatNumber(1.5L), "1\xD9\xAB" "5");
-  EXPECT_EQ(numeric::FormatNumber(-1.23456789012346e-300L), "-1\xD9\xAB" "23456789012346E-300");
+  EXPECT_EQ(numeric::FormatNumber(X("1.5")), "1\xD9\xAB" "5");
+  EXPECT_EQ(numeric::FormatNumber(X("-1.23456789012346e-300")), "-1\xD9\xAB" "23456789012346E-300");
   // Not one well-formed character: each is refused and the separator stays.
   const std::string refused[] = {
       "", ",,", "\x80", "\xD9", "\xC0\xAE", "\xF5\x80\x80\x80",
@@ -111,16 +115,19 @@ TEST_F(FormatNumberTest, SeparatorMustBeOneCharacter) {
     EXPECT_EQ(numeric::DecimalSeparator(), "\xD9\xAB") << text.size() << " bytes";
   }
   numeric::SetDecimalSeparator("\xF0\x9F\x98\x80");  // four bytes, the longest form
-  EXPECT_EQ(numeric::FormatNumber(-0.000123456789012345L), "-0\xF0\x9F\x98\x80" "000123456789012345");
+  EXPECT_EQ(numeric::FormatNumber(X("-0.000123456789012345")), "-0\xF0\x9F\x98\x80" "000123456789012345");
 }
 
 TEST_F(FormatNumberTest, IgnoresTheCommaLocale) {
   if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE.UTF-8 locale";
-  EXPECT_EQ(numeric::FormatNumber(12.5L), "12.5");
-  EXPECT_EQ(numeric::FormatNumber(2.0L / 343), "0.00583090379008746");
-  EXPECT_EQ(numeric::FormatNumber(1.5e20L), "1.5E20");
+  EXPECT_EQ(numeric::FormatNumber(X("12.5")), "12.5");
+  EXPECT_EQ(numeric::FormatNumber(numeric::Extended(2) / 343), "0.00583090379008746");
+  EXPECT_EQ(numeric::FormatNumber(X("1.5e20")), "1.5E20");
   std::setlocale(LC_ALL, "C");
 }
+
+#if CALC_HAVE_X87_REFERENCE
+using numeric::x87::FromLongDouble;
 
 // Values where digit generation is easiest to get wrong, each with its two neighbours.
 std::vector<long double> CraftedValues() {
@@ -180,17 +187,19 @@ TEST_F(FormatNumberTest, CraftedValuesMatchReference) {
   for (const long double value : CraftedValues()) {
     if (value == 0 || std::isinf(value)) continue;
     const auto expected = numeric_test::ReferenceEighteenDigits(value);
-    const auto digits = numeric::detail::FirstEighteenDigits(value);
+    const auto digits = numeric::detail::FirstEighteenDigits(FromLongDouble(value));
     const std::string expected_text = numeric_test::ReferenceLayout(expected, value < 0);
     if (digits.digits == expected.digits && digits.exponent == expected.exponent &&
-        numeric::FormatNumber(value) == expected_text) {
+        numeric::FormatNumber(FromLongDouble(value)) == expected_text) {
       continue;
     }
     ADD_FAILURE() << std::hexfloat << value << ": " << digits.digits << "e" << digits.exponent
-                  << " '" << numeric::FormatNumber(value) << "', expected " << expected.digits
+                  << " '" << numeric::FormatNumber(FromLongDouble(value)) << "', expected " << expected.digits
                   << "e" << expected.exponent << " '" << expected_text << "'";
     if (++failures == 10) break;
   }
 }
+
+#endif  // CALC_HAVE_X87_REFERENCE
 
 }  // namespace

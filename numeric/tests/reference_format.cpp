@@ -3,12 +3,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#if CALC_HAVE_X87_REFERENCE
 #include <locale.h>
 
 #include "numeric/internal/c_locale.h"
+#endif
 
 namespace numeric_test {
 
+#if CALC_HAVE_X87_REFERENCE
 ReferenceDigits ReferenceEighteenDigits(long double x) {
   char buffer[64];  // d.ddddddddddddddddde[+-]X
   const locale_t previous = uselocale(numeric::detail::CLocale());
@@ -19,6 +23,7 @@ ReferenceDigits ReferenceEighteenDigits(long double x) {
   result.exponent = std::atoi(buffer + 20) + 1;
   return result;
 }
+#endif
 
 std::string ReferenceLayout(const ReferenceDigits& eighteen, bool negative) {
   std::string digits = std::to_string(eighteen.digits);
@@ -55,8 +60,10 @@ std::string ReferenceLayout(const ReferenceDigits& eighteen, bool negative) {
   return text + "E" + std::to_string(exponent - 1);
 }
 
+#if CALC_HAVE_X87_REFERENCE
 std::string ReferenceFormat(long double x) {
   return ReferenceLayout(ReferenceEighteenDigits(x), std::signbit(x));
 }
+#endif
 
 }  // namespace numeric_test

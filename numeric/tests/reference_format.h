@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "numeric/internal/x87.h"
+
 namespace numeric_test {
 
 struct ReferenceDigits {
@@ -13,11 +15,13 @@ struct ReferenceDigits {
   int exponent;          // |x| = 0.d1...d18 x 10^exponent
 };
 
+#if CALC_HAVE_X87_REFERENCE
 // x finite and non-zero.
 ReferenceDigits ReferenceEighteenDigits(long double x);
 
 // FormatNumber's text for x, "." as separator, from ReferenceEighteenDigits.
 std::string ReferenceFormat(long double x);
+#endif
 
 // The display text for given 18 digits, sign and exponent.
 std::string ReferenceLayout(const ReferenceDigits& eighteen, bool negative);

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The real coolcalc binary: exit statuses, what goes to stdout and stderr, rows
 # written before an error, and the man page rendered without warnings.
-# Arguments: the binary, the man page.
+# Arguments: the binary, the man page, and in a cross build the command that
+# runs the target's programs here (qemu-aarch64 -L ..., wine64-run.sh PREFIX, node).
 set -uo pipefail
 bin="$1"
 manpage="$2"
+shift 2
+run=("$@" "$bin")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -14,7 +17,7 @@ input=/dev/null
 check() {
   local name="$1" status="$2" out="$3" err="$4"
   shift 4
-  "$bin" "$@" <"$input" >"$scratch/out" 2>"$scratch/err"
+  "${run[@]}" "$@" <"$input" >"$scratch/out" 2>"$scratch/err"
   local got=$?
   if [ "$got" != "$status" ]; then
     echo "FAIL $name: exit status $got, expected $status"; failures=$((failures + 1))
@@ -22,7 +25,11 @@ check() {
   if [ "$(cat "$scratch/out")" != "$out" ]; then
     echo "FAIL $name: stdout"; diff <(printf '%s\n' "$out") "$scratch/out"; failures=$((failures + 1))
   fi
-  if [ "$(head -n 1 "$scratch/err")" != "$err" ]; then
+  # An expected stderr line ending in "*" is a prefix: the rest is the system's text.
+  local first
+  first=$(head -n 1 "$scratch/err")
+  if { [ "${err%\*}" = "$err" ] && [ "$first" != "$err" ]; } ||
+     { [ "${err%\*}" != "$err" ] && [[ "$first" != "${err%\*}"?* ]]; }; then
     echo "FAIL $name: stderr"; cat "$scratch/err"; failures=$((failures + 1))
   fi
 }
@@ -72,12 +79,16 @@ check "no separator fits" 2 "" \
 
 # stdin that cannot be read.
 input="$scratch"
-check "unreadable input" 1 "" "coolcalc: cannot read the input: Is a directory" --circuit water
+# A directory as stdin: Linux says "Is a directory"; under wine the Windows C
+# library has its own text for it ("Invalid argument").
+unreadable="coolcalc: cannot read the input: Is a directory"
+[ $# -gt 0 ] && unreadable="coolcalc: cannot read the input: *"
+check "unreadable input" 1 "" "$unreadable" --circuit water
 
 # Help goes to stdout; a closed stdout is a write error, not a success.
-"$bin" --help | grep -q "  6  40 % Группа № 6" || { echo "FAIL help"; failures=$((failures + 1)); }
+"${run[@]}" --help | grep -q "  6  40 % Группа № 6" || { echo "FAIL help"; failures=$((failures + 1)); }
 if [ -w /dev/full ]; then
-  "$bin" --circuit water --power 1 --drop 1 >/dev/full 2>"$scratch/err"
+  "${run[@]}" --circuit water --power 1 --drop 1 >/dev/full 2>"$scratch/err"
   status=$?
   if [ "$status" != 1 ] || ! grep -q "cannot write the output: No space left on device" "$scratch/err"; then
     echo "FAIL full disk: status $status, $(cat "$scratch/err")"; failures=$((failures + 1))

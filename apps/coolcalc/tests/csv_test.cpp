@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "apps/coolcalc/csv_delimiter.h"
@@ -129,6 +130,36 @@ TEST(CsvWriterTest, QuotesOnlyWhatMustBeQuoted) {
     }
     EXPECT_EQ(sink.text, c.written) << c.field;
   }
+}
+
+// The test reads words of eight bytes: a special byte is found at every place of
+// fields of every length around the word size, beside neighbours that a carry or
+// borrow between bytes could make look special (0x00, 0x01, bytes one off the
+// specials, bytes with the top bit set), and nowhere else.
+TEST(CsvWriterTest, NeedsQuotesFindsEverySpecialByteAtEveryPlace) {
+  const char fillers[] = {'a', '\0', '\x01', '\x80', '\xFF', '+', '-', '!', '#', '\x0B', '\x0C', ':', '<'};
+  for (const char delimiter : {',', ';', '\t'}) {
+    const char specials[] = {delimiter, '"', '\n', '\r'};
+    for (std::size_t size = 0; size <= 24; ++size) {
+      for (const char filler : fillers) {
+        const std::string plain(size, filler);
+        EXPECT_FALSE(coolcalc::NeedsQuotes(plain, delimiter))
+            << "size " << size << ", filler " << int(filler);
+        for (std::size_t at = 0; at < size; ++at) {
+          for (const char special : specials) {
+            std::string field = plain;
+            field[at] = special;
+            EXPECT_TRUE(coolcalc::NeedsQuotes(field, delimiter))
+                << "size " << size << ", at " << at << ", byte " << int(special);
+          }
+        }
+      }
+    }
+  }
+  // A view into a longer text: the bytes past its end are not its own.
+  const std::string text = "abc,";
+  EXPECT_FALSE(coolcalc::NeedsQuotes(std::string_view(text).substr(0, 3), ','));
+  EXPECT_TRUE(coolcalc::NeedsQuotes(std::string_view(text).substr(1, 3), ','));
 }
 
 TEST(CsvWriterTest, WhatIsWrittenReadsBackTheSame) {

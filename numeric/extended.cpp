@@ -1,0 +1,274 @@
+#include "numeric/extended.h"
+
+#include <bit>
+#include <cstring>
+
+#include "numeric/internal/extended_rounding.h"
+#include "numeric/internal/uint128.h"
+
+namespace numeric {
+
+using detail::UInt128;
+
+namespace {
+
+constexpr int kBias = Extended::kExponentBias;
+constexpr unsigned kTop = Extended::kMaxBiasedExponent;
+constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
+
+// A finite non-zero value: |x| = significand x 2^(exponent - 63), top bit set.
+struct Unpacked {
+  std::uint64_t significand;
+  int exponent;
+};
+
+Unpacked Unpack(Extended x) {
+  const int biased = static_cast<int>(x.biased_exponent());
+  std::uint64_t m = x.significand();
+  int exponent = (biased == 0 ? 1 : biased) - kBias;
+  const int shift = std::countl_zero(m);
+  m <<= shift;
+  exponent -= shift;
+  return {m, exponent};
+}
+
+Extended Quiet(Extended x) {
+  return Extended::FromFields(x.significand() | kQuietBit, x.sign_exponent());
+}
+
+bool IsSignaling(Extended x) {
+  return x.biased_exponent() == kTop && (x.significand() & kQuietBit) == 0;
+}
+
+// A NaN, or an operand the x87 unit refuses (unnormal, pseudo-NaN, pseudo-infinity),
+// among the operands: the result the unit gives.
+bool PassNaN(Extended x, Extended y, Extended& result) {
+  // Encodings that are not numbers at all, without the integer bit, give the default NaN.
+  auto refused = [](Extended v) {
+    return v.biased_exponent() != 0 && (v.significand() & Extended::kIntegerBit) == 0;
+  };
+  if (refused(x) || refused(y)) {
+    result = Extended::DefaultNaN();
+    return true;
+  }
+  const bool x_nan = x.IsNaN();
+  const bool y_nan = y.IsNaN();
+  if (!x_nan && !y_nan) return false;
+  if (x_nan && y_nan) {
+    // A quiet NaN beats a signaling one; between two of a kind the larger
+    // significand wins, and on a tie the first operand's sign is kept.
+    if (IsSignaling(x) != IsSignaling(y)) {
+      result = Quiet(IsSignaling(x) ? y : x);
+    } else if (x.significand() != y.significand()) {
+      result = Quiet(x.significand() > y.significand() ? x : y);
+    } else {
+      result = Quiet(x);
+    }
+  } else {
+    result = Quiet(x_nan ? x : y);
+  }
+  return true;
+}
+
+Extended SignedZero(bool negative) { return Extended::FromFields(0, negative ? 0x8000u : 0u); }
+
+}  // namespace
+
+namespace detail {
+
+Extended RoundToExtended(bool negative, int exponent, UInt128 bits, bool sticky) {
+  // |x| = bits x 2^(exponent - 127) (+ less than one unit when sticky), bit 127 set.
+  const unsigned sign = negative ? 0x8000u : 0u;
+  int biased = exponent + kBias;
+  // Bits below the significand: 64 for a normal result, more for a denormal one.
+  const int dropped = biased >= 1 ? 64 : 64 + 1 - biased;
+  if (dropped > 129) return SignedZero(negative);  // below half the least denormal
+  std::uint64_t kept;
+  bool round_bit;
+  bool rest;
+  if (dropped == 129) {
+    kept = 0;
+    round_bit = false;
+    rest = true;
+  } else if (dropped == 128) {
+    kept = 0;
+    round_bit = (bits >> 127) != 0;
+    rest = (bits << 1) != 0 || sticky;
+  } else {
+    kept = static_cast<std::uint64_t>(bits >> dropped);
+    round_bit = ((bits >> (dropped - 1)) & 1) != 0;
+    const UInt128 below = dropped == 1 ? 0 : bits << (129 - dropped);
+    rest = below != 0 || sticky;
+  }
+  if (round_bit && (rest || (kept & 1) != 0)) {
+    ++kept;
+    if (kept == 0) {  // 2^64: one binade up
+      kept = Extended::kIntegerBit;
+      ++biased;
+    }
+  }
+  if (biased < 1) {
+    // A denormal, or the least normal when rounding carried into the integer bit.
+    biased = (kept & Extended::kIntegerBit) != 0 ? 1 : 0;
+  }
+  if (biased >= static_cast<int>(kTop)) return Extended::Infinity(negative);
+  return Extended::FromFields(kept, static_cast<unsigned>(biased) | sign);
+}
+
+std::uint64_t ShiftRightRounded(std::uint64_t value, int shift, bool sticky) {
+  // Rounds value x 2^-shift (+ a sticky remainder) to nearest, ties to even.
+  if (shift == 0) return value;
+  if (shift > 64) return 0;
+  const std::uint64_t kept = shift == 64 ? 0 : value >> shift;
+  const bool round_bit = ((value >> (shift - 1)) & 1) != 0;
+  const std::uint64_t below_mask = shift == 1 ? 0 : (std::uint64_t{1} << (shift - 1)) - 1;
+  const bool rest = (value & below_mask) != 0 || sticky;
+  return kept + ((round_bit && (rest || (kept & 1) != 0)) ? 1 : 0);
+}
+
+}  // namespace detail
+
+Extended::Extended(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const bool negative = (bits >> 63) != 0;
+  const unsigned sign = negative ? 0x8000u : 0u;
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased == 0x7FF) {
+    // Infinity, or a NaN with its payload at the top, made quiet as the unit does.
+    *this = fraction == 0 ? Infinity(negative)
+                          : FromFields(kIntegerBit | kQuietBit | (fraction << 11), kTop | sign);
+    return;
+  }
+  if (biased == 0) {
+    if (fraction == 0) {
+      *this = SignedZero(negative);
+      return;
+    }
+    const int shift = std::countl_zero(fraction);  // >= 12
+    *this = FromFields(fraction << shift,
+                       static_cast<unsigned>(-1022 - (shift - 11) + kBias) | sign);
+    return;
+  }
+  *this = FromFields(kIntegerBit | (fraction << 11), static_cast<unsigned>(biased - 1023 + kBias) | sign);
+}
+
+double Extended::ToDouble() const {
+  const bool is_negative = negative();
+  std::uint64_t bits = is_negative ? std::uint64_t{1} << 63 : 0;
+  if (IsNaN()) {
+    const std::uint64_t payload =
+        biased_exponent() == kTop ? (significand_ >> 11) & ((std::uint64_t{1} << 52) - 1) : 0;
+    if (biased_exponent() != kTop) bits = std::uint64_t{1} << 63;  // refused: the default NaN
+    bits |= (std::uint64_t{0x7FF} << 52) | (std::uint64_t{1} << 51) | payload;
+  } else if (IsInf()) {
+    bits |= std::uint64_t{0x7FF} << 52;
+  } else if (!IsZero()) {
+    const Unpacked u = Unpack(*this);
+    int biased = u.exponent + 1023;
+    std::uint64_t m;
+    if (biased >= 1) {
+      m = detail::ShiftRightRounded(u.significand, 11, false);  // up to 2^53
+      if (m == std::uint64_t{1} << 53) {
+        m >>= 1;
+        ++biased;
+      }
+    } else {
+      m = detail::ShiftRightRounded(u.significand, 11 + 1 - biased, false);
+      biased = (m >> 52) != 0 ? 1 : 0;  // rounding may reach the least normal
+    }
+    if (biased >= 0x7FF) {
+      bits |= std::uint64_t{0x7FF} << 52;
+    } else {
+      bits |= (static_cast<std::uint64_t>(biased) << 52) | (m & ((std::uint64_t{1} << 52) - 1));
+    }
+  }
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+Extended operator*(Extended x, Extended y) {
+  Extended result;
+  if (PassNaN(x, y, result)) return result;
+  const bool negative = x.negative() != y.negative();
+  if (x.IsInf() || y.IsInf()) {
+    if (x.IsZero() || y.IsZero()) return Extended::DefaultNaN();
+    return Extended::Infinity(negative);
+  }
+  if (x.IsZero() || y.IsZero()) return SignedZero(negative);
+  const Unpacked a = Unpack(x);
+  const Unpacked b = Unpack(y);
+  UInt128 product = static_cast<UInt128>(a.significand) * b.significand;  // [2^126, 2^128)
+  int exponent = a.exponent + b.exponent + 1;
+  if ((product >> 127) == 0) {
+    product <<= 1;
+    --exponent;
+  }
+  return detail::RoundToExtended(negative, exponent, product, false);
+}
+
+Extended operator/(Extended x, Extended y) {
+  Extended result;
+  if (PassNaN(x, y, result)) return result;
+  const bool negative = x.negative() != y.negative();
+  if (x.IsInf()) {
+    return y.IsInf() ? Extended::DefaultNaN() : Extended::Infinity(negative);
+  }
+  if (y.IsInf()) return SignedZero(negative);
+  if (y.IsZero()) return x.IsZero() ? Extended::DefaultNaN() : Extended::Infinity(negative);
+  if (x.IsZero()) return SignedZero(negative);
+  const Unpacked a = Unpack(x);
+  const Unpacked b = Unpack(y);
+  const UInt128 dividend = static_cast<UInt128>(a.significand) << 64;
+  const UInt128 quotient = dividend / b.significand;
+  const std::uint64_t remainder = static_cast<std::uint64_t>(dividend % b.significand);
+  UInt128 bits;
+  int exponent = a.exponent - b.exponent;
+  bool sticky;
+  if ((quotient >> 64) != 0) {
+    // a >= b: 65 quotient bits, the remainder below them.
+    bits = quotient << 63;
+    sticky = remainder != 0;
+  } else {
+    // a < b: 64 quotient bits; one more from the remainder.
+    --exponent;
+    const UInt128 twice = static_cast<UInt128>(remainder) << 1;
+    const bool next = twice >= b.significand;
+    bits = (quotient << 64) | (static_cast<UInt128>(next ? 1 : 0) << 63);
+    sticky = (next ? twice - b.significand : twice) != 0;
+  }
+  return detail::RoundToExtended(negative, exponent, bits, sticky);
+}
+
+bool operator==(Extended x, Extended y) {
+  if (x.IsNaN() || y.IsNaN()) return false;
+  if (x.IsZero() && y.IsZero()) return true;
+  if (x.IsZero() || y.IsZero() || x.negative() != y.negative()) return false;
+  if (x.IsInf() || y.IsInf()) return x.IsInf() && y.IsInf();
+  const Unpacked a = Unpack(x);
+  const Unpacked b = Unpack(y);
+  return a.exponent == b.exponent && a.significand == b.significand;
+}
+
+bool operator<(Extended x, Extended y) {
+  if (x.IsNaN() || y.IsNaN()) return false;
+  if (x.IsZero() && y.IsZero()) return false;
+  // Orders magnitudes; infinities above every finite value, zero below.
+  auto magnitude_less = [](Extended p, Extended q) {
+    if (p.IsInf()) return false;
+    if (q.IsInf()) return true;
+    if (q.IsZero()) return false;
+    if (p.IsZero()) return true;
+    const Unpacked a = Unpack(p);
+    const Unpacked b = Unpack(q);
+    return a.exponent != b.exponent ? a.exponent < b.exponent : a.significand < b.significand;
+  };
+  const bool x_negative = x.negative() && !x.IsZero();
+  const bool y_negative = y.negative() && !y.IsZero();
+  if (x_negative != y_negative) return x_negative;
+  return x_negative ? magnitude_less(y, x) : magnitude_less(x, y);
+}
+
+}  // namespace numeric

@@ -1,0 +1,327 @@
+// The page's core: the calculators' state and every text the page shows, over
+// the same numeric/, cooling/ and coolcalc code as the desktop programs. The
+// page's JavaScript only moves these texts into its controls; it computes and
+// formats nothing itself.
+//
+// Every function answers with JSON (UTF-8) in a buffer that stays valid until
+// the next call. Forms: 0 the water circuit (BrinForm), 1 the second (QuelForm).
+//
+//   core_activate(0)  -> {"edits":["1000","10"],"shown":["50 % Группа № 1","500","12.5",...],
+//                         "fault":null,"group":1}
+//   core_calculate(0, "1000", "0", "1")
+//                     -> {"shown":["50 % Группа № 1","500"],
+//                         "fault":"Floating point division by zero.","group":1}
+//   core_spin("6", 1) -> {"text":"6","group":6}      (a step at a bound changes nothing)
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "apps/coolcalc/row_calculation.h"
+#include "cooling/circuits/second_circuit.h"
+#include "cooling/circuits/water_circuit.h"
+#include "cooling/cooling_model.h"
+#include "cooling/group_table.h"
+#include "numeric/format_number.h"
+#include "numeric/read_number.h"
+#include "web/core/json_text.h"
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+#define CORE_EXPORT extern "C" EMSCRIPTEN_KEEPALIVE
+#else
+#define CORE_EXPORT extern "C"
+#endif
+
+namespace {
+
+constexpr int kForms = 2;
+
+struct Form {
+  const char* program;  // the desktop program it stands for; its error box title comes from it
+  cooling::CircuitConstants constants;
+  cooling::CoolingModel model{};
+};
+
+Form g_forms[kForms] = {
+    {"brinapp", cooling::kWaterCircuit},
+    {"tarlapp", cooling::kSecondCircuit},
+};
+
+std::string g_answer;
+
+const char* Answer(std::string text) {
+  g_answer = std::move(text);
+  return g_answer.c_str();
+}
+
+Form& FormOf(int form) { return g_forms[std::clamp(form, 0, kForms - 1)]; }
+
+// The spin control's rules: its text read as a decimal integer (an optional sign
+// and digits; anything else reads as the least value), steps and the rewrite on
+// leaving clamp to 1..6.
+constexpr int kMinGroup = 1;
+constexpr int kMaxGroup = cooling::GroupCount;
+
+long long SpinValue(std::string_view text) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  if (i == text.size()) return kMinGroup;
+  long long magnitude = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return kMinGroup;
+    magnitude = magnitude * 10 + (c - '0');
+    if (magnitude > 1LL + std::numeric_limits<int>::max()) return kMinGroup;  // not an integer
+  }
+  const long long number = negative ? -magnitude : magnitude;
+  if (number > std::numeric_limits<int>::max()) return kMinGroup;
+  return number;
+}
+
+int ClampGroup(long long value) {
+  return static_cast<int>(std::clamp<long long>(value, kMinGroup, kMaxGroup));
+}
+
+int GroupOf(const char* spin_text) { return ClampGroup(SpinValue(spin_text ? spin_text : "")); }
+
+// What the fault box shows: the fault's text with the period the desktop's box
+// appends.
+std::string FaultOfCurrentException() {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return coolcalc::FaultText("Out of memory");
+  } catch (const std::exception& fault) {
+    return coolcalc::FaultText(fault.what());
+  } catch (...) {
+    return coolcalc::FaultText("Unknown exception");
+  }
+}
+
+// Keeps the published texts in the order they were published.
+class ShownTexts : public cooling::ResultSink {
+ public:
+  void ShowGroupLabel(const std::string& text) override { texts.push_back(text); }
+  void ShowActualPower(const std::string& text) override { texts.push_back(text); }
+  void ShowResult(int, const std::string& text) override { texts.push_back(text); }
+  std::vector<std::string> texts;
+};
+
+// {"shown":[...],"fault":...,"group":n} with extra members put in front.
+std::string Outcome(const std::string& extra, const ShownTexts& shown, const std::string& fault,
+                    int group) {
+  web::JsonText json;
+  json.Open('{');
+  json.Raw(extra);
+  json.Key("shown");
+  json.Strings(shown.texts);
+  json.Key("fault");
+  if (fault.empty()) {
+    json.Raw("null");
+  } else {
+    json.String(fault);
+  }
+  json.Key("group");
+  json.Integer(group);
+  json.Close('}');
+  return json.Take();
+}
+
+std::string Recalculated(Form& form, int group, const std::string& extra) {
+  ShownTexts shown;
+  std::string fault;
+  try {
+    form.model.Recalculate(group, shown);
+  } catch (...) {
+    fault = FaultOfCurrentException();
+  }
+  return Outcome(extra, shown, fault, group);
+}
+
+// The share of the span between the lowest (or 0) and the highest (or 0) value
+// that each bar takes, and where the base line lies, for the chart of one series.
+struct Bars {
+  std::vector<double> shares;  // signed; NaN for a value never published
+  double base = 1;             // from the top of the plot, 0..1
+};
+
+Bars BarsOf(const std::vector<double>& values) {
+  double highest = 0, lowest = 0;
+  for (double v : values) {
+    if (std::isfinite(v)) {
+      highest = std::max(highest, v);
+      lowest = std::min(lowest, v);
+    }
+  }
+  const double span = highest - lowest;
+  Bars bars;
+  bars.base = span > 0 ? highest / span : 1;
+  for (double v : values) {
+    bars.shares.push_back(!std::isfinite(v) ? std::numeric_limits<double>::quiet_NaN()
+                          : span > 0         ? v / span
+                                             : 0);
+  }
+  return bars;
+}
+
+void PutBars(web::JsonText& json, const char* key, const Bars& bars) {
+  json.Key(key);
+  json.Open('{');
+  json.Key("base");
+  json.Number(bars.base);
+  json.Key("shares");
+  json.Open('[');
+  for (double share : bars.shares) {
+    if (std::isnan(share)) {
+      json.Raw("null");
+    } else {
+      json.Number(share);
+    }
+  }
+  json.Close(']');
+  json.Close('}');
+}
+
+}  // namespace
+
+// The decimal separator of the page's language; answers the one in force.
+CORE_EXPORT const char* core_set_separator(const char* separator) {
+  numeric::SetDecimalSeparator(separator ? separator : ".");
+  web::JsonText json;
+  json.String(numeric::DecimalSeparator());
+  return Answer(json.Take());
+}
+
+// The error box's title: the program's name with every letter after the first
+// in lower case, as the desktop titles it ("Brinapp").
+CORE_EXPORT const char* core_title(int form) {
+  std::string name = FormOf(form).program;
+  for (std::size_t i = 1; i < name.size(); ++i) {
+    if (name[i] >= 'A' && name[i] <= 'Z') name[i] = static_cast<char>(name[i] - 'A' + 'a');
+  }
+  web::JsonText json;
+  json.String(name);
+  return Answer(json.Take());
+}
+
+// The window's first activation: the defaults into the model and the edits,
+// then the calculation for the group the spin shows.
+CORE_EXPORT const char* core_activate(int form_index, const char* spin_text) {
+  Form& form = FormOf(form_index);
+  const int group = GroupOf(spin_text);
+  std::string edits;
+  try {
+    form.model.ResetToDefaults(form.constants);
+    web::JsonText json;
+    json.Key("edits");
+    json.Strings({numeric::FormatNumber(form.model.PowerActual),
+                  numeric::FormatNumber(form.model.TempDrop)});
+    edits = json.Take();
+  } catch (...) {
+    return Answer(Outcome("", ShownTexts{}, FaultOfCurrentException(), group));
+  }
+  return Answer(Recalculated(form, group, edits));
+}
+
+// "Расчет": both edits through the reader (the power first), then the
+// calculation. A fault in the first read changes nothing; in the second the
+// power is kept and nothing is calculated.
+CORE_EXPORT const char* core_calculate(int form_index, const char* power, const char* drop,
+                                       const char* spin_text) {
+  Form& form = FormOf(form_index);
+  const int group = GroupOf(spin_text);
+  try {
+    form.model.PowerNominal = numeric::ReadNumber(power ? power : "");
+    form.model.TempDrop = numeric::ReadNumber(drop ? drop : "");
+  } catch (...) {
+    return Answer(Outcome("", ShownTexts{}, FaultOfCurrentException(), group));
+  }
+  return Answer(Recalculated(form, group, ""));
+}
+
+// A change of the spin's text: the calculation for the group it now shows.
+CORE_EXPORT const char* core_recalculate(int form_index, const char* spin_text) {
+  return Answer(Recalculated(FormOf(form_index), GroupOf(spin_text), ""));
+}
+
+// The spin control: action 0 reads the text, +1 and -1 step, 2 is leaving the
+// control. Answers the text it shows then and the group it stands for.
+CORE_EXPORT const char* core_spin(const char* text_in, int action) {
+  const std::string text = text_in ? text_in : "";
+  const long long value = SpinValue(text);
+  std::string shown = text;
+  if (action == 1 || action == -1) {
+    const std::string stepped = std::to_string(ClampGroup(value + action));
+    if (stepped != text) shown = stepped;
+  } else if (action == 2 && ClampGroup(value) != value) {
+    shown = std::to_string(ClampGroup(value));
+  }
+  web::JsonText json;
+  json.Open('{');
+  json.Key("text");
+  json.String(shown);
+  json.Key("group");
+  json.Integer(GroupOf(shown.c_str()));
+  json.Close('}');
+  return Answer(json.Take());
+}
+
+// "Все группы": each group calculated in a copy of the model as it stands, so
+// the window's own state is never touched. Each group has its caption, the
+// texts published (actual power and rows 1..5) and the fault that stopped it;
+// the chart's bars are those of the flow and of kn as shown.
+CORE_EXPORT const char* core_all_groups(int form_index) {
+  const Form& form = FormOf(form_index);
+  std::vector<double> flows, kns;
+  web::JsonText json;
+  json.Open('{');
+  json.Key("groups");
+  json.Open('[');
+  for (int group = 1; group <= cooling::GroupCount; ++group) {
+    cooling::CoolingModel copy = form.model;
+    ShownTexts shown;
+    std::string fault;
+    try {
+      copy.Recalculate(group, shown);
+    } catch (...) {
+      fault = FaultOfCurrentException();
+    }
+    std::vector<std::string> cells;
+    std::string caption = cooling::GroupCaption(group);
+    if (!shown.texts.empty()) {
+      caption = shown.texts.front();
+      cells.assign(shown.texts.begin() + 1, shown.texts.end());
+    }
+    constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+    flows.push_back(cells.size() > 1 ? copy.EngineFlow : kNone);
+    kns.push_back(cells.size() > 4 ? copy.CoefKn * 1000.0 : kNone);
+    json.Open('{');
+    json.Key("caption");
+    json.String(caption);
+    json.Key("mark");
+    json.String("№ " + std::to_string(group));
+    json.Key("cells");
+    json.Strings(cells);
+    json.Key("fault");
+    if (fault.empty()) {
+      json.Raw("null");
+    } else {
+      json.String(fault);
+    }
+    json.Close('}');
+  }
+  json.Close(']');
+  PutBars(json, "flow", BarsOf(flows));
+  PutBars(json, "kn", BarsOf(kns));
+  json.Close('}');
+  return Answer(json.Take());
+}

@@ -1,0 +1,183 @@
+// The page: loads the core, makes the two calculators, opens the one the link
+// names (index.html#circuit=water or #circuit=second, with power, drop and group
+// restoring the inputs), keeps the link up to date, follows the browser's
+// language for the decimal separator and shows faults in the error box.
+"use strict";
+(function () {
+  const CIRCUITS = ["water", "second"];
+
+  // The decimal separator of the browser's language, as the desktop takes its
+  // locale's; "." where the language has none.
+  function languageSeparator() {
+    try {
+      const parts = new Intl.NumberFormat(navigator.languages || navigator.language)
+          .formatToParts(1.5);
+      const decimal = parts.find((part) => part.type === "decimal");
+      return decimal ? decimal.value : ".";
+    } catch (error) {
+      return ".";
+    }
+  }
+
+  function parseHash() {
+    const params = new URLSearchParams(location.hash.replace(/^#/, ""));
+    const inputs = {};
+    for (const key of ["power", "drop", "group"]) {
+      if (params.has(key)) inputs[key] = params.get(key);
+    }
+    const circuit = params.get("circuit");
+    return {circuit: CIRCUITS.includes(circuit) ? circuit : null, inputs: inputs};
+  }
+
+  function linkOf(inputs) {
+    const params = new URLSearchParams();
+    params.set("circuit", inputs.circuit);
+    params.set("power", inputs.power);
+    params.set("drop", inputs.drop);
+    params.set("group", inputs.group);
+    return "#" + params.toString();
+  }
+
+  class Page {
+    constructor(core) {
+      this.core = core;
+      this.faults = [];
+      this.box = document.querySelector('[data-control="ErrorBox"]');
+      this.boxTitle = this.box.querySelector(".error-title");
+      this.boxText = this.box.querySelector(".error-text");
+      this.boxOk = this.box.querySelector('[data-control="ErrorBoxOk"]');
+      this.boxOk.addEventListener("click", () => this.box.close());
+      this.box.addEventListener("close", () => this.faultClosed());
+      this.followLanguage();
+
+      this.calculators = Array.from(document.querySelectorAll("[data-form]"),
+                                     (section) => new CoolingPage.Calculator(section, core, this));
+      this.groups = this.calculators.map((calculator) => new CoolingPage.Groups(calculator));
+      for (const calculator of this.calculators) {
+        calculator.onChange((source) => this.keepLink(source));
+      }
+      this.tabs = Array.from(document.querySelectorAll('[role="tab"]'));
+      this.wireTabs();
+      this.batch = new CoolingPage.Batch(document.querySelector(".batch"), this);
+      this.fit();
+      window.addEventListener("resize", () => this.fit());
+      window.addEventListener("hashchange", () => this.followHash());
+      window.addEventListener("languagechange", () => this.followLanguage(true));
+      document.addEventListener("keydown", (event) => {
+        if ((event.ctrlKey || event.metaKey) && !event.altKey && event.key.toLowerCase() === "g") {
+          event.preventDefault();
+          this.groups[this.current.index].show(true);
+        }
+      });
+      this.followHash();
+      document.documentElement.dataset.ready = "true";
+    }
+
+    followLanguage(refresh) {
+      this.separator = this.core.setSeparator(languageSeparator());
+      if (refresh && this.groups) for (const groups of this.groups) groups.refresh();
+    }
+
+    calculatorOf(circuit) {
+      return this.calculators.find((calculator) => calculator.circuit === circuit);
+    }
+
+    // Opens the calculator the link names (the water circuit by default) and
+    // restores the inputs it gives.
+    followHash() {
+      const wanted = parseHash();
+      if (wanted.circuit === null && this.current) return;
+      const calculator = this.calculatorOf(wanted.circuit || "water");
+      if (this.current && calculator === this.current && location.hash === this.link) return;
+      this.open(calculator);
+      if (Object.keys(wanted.inputs).length > 0) calculator.restore(wanted.inputs);
+      else this.keepLink(calculator);
+    }
+
+    open(calculator) {
+      this.current = calculator;
+      for (const other of this.calculators) other.section.hidden = other !== calculator;
+      for (const tab of this.tabs) {
+        const selected = tab.getAttribute("aria-controls") === calculator.section.id;
+        tab.setAttribute("aria-selected", String(selected));
+        tab.tabIndex = selected ? 0 : -1;
+      }
+      document.title = calculator.caption.trim() || calculator.caption;
+      calculator.activate();
+      this.fit();
+    }
+
+    // The address always restores what the open calculator holds.
+    keepLink(calculator) {
+      const link = linkOf(calculator.inputs());
+      const anchor = calculator.section.querySelector('[data-control="Link"]');
+      anchor.href = link;
+      if (calculator !== this.current) return;
+      this.link = link;
+      if (location.hash !== link) history.replaceState(null, "", link);
+    }
+
+    wireTabs() {
+      this.tabs.forEach((tab, i) => {
+        tab.addEventListener("click", (event) => {
+          event.preventDefault();
+          this.open(this.calculatorOf(CIRCUITS[i]));
+          this.keepLink(this.current);
+        });
+        tab.addEventListener("keydown", (event) => {
+          if (event.key !== "ArrowLeft" && event.key !== "ArrowRight") return;
+          event.preventDefault();
+          const next = this.tabs[(i + 1) % this.tabs.length];
+          next.focus();
+          next.click();
+        });
+      });
+    }
+
+    // The window at its own size, scaled down where the page is narrower.
+    fit() {
+      const room = document.documentElement.clientWidth - 32;
+      const scale = Math.min(1, Math.max(0.3, room / 737));
+      document.documentElement.style.setProperty("--window-scale", String(scale));
+    }
+
+    // The error box: the program's title and the fault's text; Enter or Esc
+    // (or OK) closes it and the focus goes back where it was.
+    showFault(title, text) {
+      this.faults.push({title: title, text: text});
+      if (!this.box.open) this.nextFault();
+    }
+
+    nextFault() {
+      const fault = this.faults.shift();
+      if (!fault) return;
+      this.returnFocus = document.activeElement;
+      this.boxTitle.textContent = fault.title;
+      this.boxText.textContent = fault.text;
+      this.box.showModal();
+      this.boxOk.focus();
+    }
+
+    faultClosed() {
+      const back = this.returnFocus;
+      this.returnFocus = null;
+      if (this.faults.length > 0) return this.nextFault();
+      if (back && back.isConnected && back !== document.body) back.focus();
+    }
+
+    faultOpen() { return this.box.open; }
+  }
+
+  CoolingPage.start = async function () {
+    const core = await CoolingPage.loadCore();
+    CoolingPage.page = new Page(core);
+  };
+
+  CoolingPage.start().catch(function (error) {
+    const about = document.querySelector(".about");
+    const note = document.createElement("p");
+    note.className = "load-error";
+    note.textContent = "Ядро расчета не загрузилось: " + error;
+    about.prepend(note);
+  });
+})();

@@ -1,0 +1,191 @@
+// The CSV batch: coolcalc's own run over a chosen (or dropped) file, in a worker
+// so that the page stays responsive, with a progress bar and Cancel. The file is
+// read a block at a time and the results come back a block at a time; they are
+// kept as blobs, so the page's memory does not grow with the file. "Сохранить
+// CSV" saves them: the very bytes coolcalc writes for the same file, with
+// --circuit of the open calculator and --decimal-comma when it is ticked.
+"use strict";
+(function () {
+  // Runs in the worker; its only way to the page is postMessage.
+  function batchWorker() {
+    self.onmessage = function (event) {
+      const job = event.data;
+      const reader = new FileReaderSync();
+      let position = 0;
+      const config = {
+        instantiateWasm: function (imports, receive) {
+          WebAssembly.instantiate(job.module, imports).then(function (instance) {
+            receive(instance, job.module);
+          });
+          return {};
+        },
+        batchRead: function (pointer, size) {
+          const end = Math.min(job.file.size, position + size);
+          if (end <= position) return 0;
+          const bytes = new Uint8Array(reader.readAsArrayBuffer(job.file.slice(position, end)));
+          config.HEAPU8.set(bytes, pointer);
+          position += bytes.length;
+          self.postMessage({type: "progress", done: position});
+          return bytes.length;
+        },
+        batchWrite: function (pointer, size) {
+          const chunk = config.HEAPU8.slice(pointer, pointer + size);
+          self.postMessage({type: "output", chunk: chunk}, [chunk.buffer]);
+        },
+        batchError: function (pointer, size) {
+          const chunk = config.HEAPU8.slice(pointer, pointer + size);
+          self.postMessage({type: "error", chunk: chunk}, [chunk.buffer]);
+        },
+      };
+      createCoolingCore(config).then(function (core) {
+        let status;
+        try {
+          status = core._core_batch(job.form, job.decimalComma ? 1 : 0);
+        } catch (error) {
+          status = -1;
+        }
+        self.postMessage({type: "done", status: status});
+      });
+    };
+  }
+
+  let workerUrl = null;
+  // The worker is made from the page's own code: the core's loader and the
+  // function above (a page opened as a file may not start a worker from a file).
+  function workerSource() {
+    if (!workerUrl) {
+      const source = "var _scriptDir = undefined;\nvar createCoolingCore = " +
+                     createCoolingCore.toString() + ";\n(" + batchWorker.toString() + ")();\n";
+      workerUrl = URL.createObjectURL(new Blob([source], {type: "text/javascript"}));
+    }
+    return workerUrl;
+  }
+
+  class Batch {
+    constructor(root, page) {
+      this.page = page;
+      const control = (name) => root.querySelector('[data-control="' + name + '"]');
+      this.fileInput = control("BatchFile");
+      this.comma = control("BatchDecimalComma");
+      this.progress = control("BatchProgress");
+      this.cancelButton = control("BatchCancel");
+      this.saveButton = control("BatchSave");
+      this.status = control("BatchStatus");
+      this.drop = control("BatchDrop");
+      this.worker = null;
+      this.parts = [];
+      this.name = "";
+
+      this.fileInput.addEventListener("change", () => {
+        if (this.fileInput.files.length > 0) this.start(this.fileInput.files[0]);
+      });
+      this.cancelButton.addEventListener("click", () => this.cancel());
+      this.saveButton.addEventListener("click", () => this.save());
+      // A file dropped anywhere on the page.
+      document.addEventListener("dragover", (event) => {
+        if (!event.dataTransfer || !Array.from(event.dataTransfer.types).includes("Files")) return;
+        event.preventDefault();
+        this.drop.classList.add("over");
+      });
+      document.addEventListener("dragleave", (event) => {
+        if (event.relatedTarget === null) this.drop.classList.remove("over");
+      });
+      document.addEventListener("drop", (event) => {
+        this.drop.classList.remove("over");
+        if (!event.dataTransfer || event.dataTransfer.files.length === 0) return;
+        event.preventDefault();
+        this.start(event.dataTransfer.files[0]);
+      });
+    }
+
+    setStatus(text, error) {
+      this.status.textContent = text;
+      this.status.classList.toggle("error", Boolean(error));
+    }
+
+    async start(file) {
+      this.stopWorker();
+      this.parts = [];
+      this.errors = [];
+      this.name = file.name;
+      this.saveButton.disabled = true;
+      this.cancelButton.disabled = false;
+      this.progress.max = Math.max(file.size, 1);
+      this.progress.value = 0;
+      this.setStatus("Расчет списка…", false);
+      const module = await CoolingPage.compiledCore();
+      const worker = new Worker(workerSource());
+      this.worker = worker;
+      worker.onmessage = (event) => this.message(worker, event.data);
+      worker.onerror = () => this.finish(worker, -1);
+      worker.postMessage({module: module, file: file, form: this.page.current.index,
+                          decimalComma: this.comma.checked});
+    }
+
+    message(worker, data) {
+      if (worker !== this.worker) return;
+      if (data.type === "progress") {
+        this.progress.value = data.done;
+      } else if (data.type === "output") {
+        this.parts.push(new Blob([data.chunk]));
+      } else if (data.type === "error") {
+        this.errors.push(data.chunk);
+      } else if (data.type === "done") {
+        this.finish(worker, data.status);
+      }
+    }
+
+    // coolcalc's status: 0 done; 1 the file could not be read; 2 bad input,
+    // whose message names its line and column. The rows before it are kept.
+    finish(worker, status) {
+      if (worker !== this.worker) return;
+      this.stopWorker();
+      this.cancelButton.disabled = true;
+      const message = new TextDecoder().decode(new Uint8Array(
+          this.errors.reduce((all, chunk) => all.concat(Array.from(chunk)), []))).trim();
+      if (status === 0) {
+        this.progress.value = this.progress.max;
+        this.setStatus("Готово: результаты можно сохранить.", false);
+      } else if (message !== "") {
+        this.setStatus(message + (this.parts.length > 0 ? "\nСтроки до этого места сохранены." : ""), true);
+      } else {
+        this.setStatus("Список не удалось обработать.", true);
+      }
+      this.saveButton.disabled = this.parts.length === 0 && status !== 0;
+    }
+
+    cancel() {
+      if (!this.worker) return;
+      this.stopWorker();
+      this.parts = [];
+      this.cancelButton.disabled = true;
+      this.saveButton.disabled = true;
+      this.progress.value = 0;
+      this.setStatus("Отменено.", false);
+    }
+
+    stopWorker() {
+      if (this.worker) this.worker.terminate();
+      this.worker = null;
+    }
+
+    // input.csv gives input.results.csv.
+    fileName() {
+      const stem = this.name.replace(/\.[^.]*$/, "") || "objects";
+      return stem + ".results.csv";
+    }
+
+    save() {
+      const url = URL.createObjectURL(new Blob(this.parts, {type: "text/csv"}));
+      const link = document.createElement("a");
+      link.href = url;
+      link.download = this.fileName();
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(url), 60000);
+    }
+  }
+
+  CoolingPage.Batch = Batch;
+})();

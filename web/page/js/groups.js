@@ -1,0 +1,152 @@
+// "Все группы": the six groups as the window would show each with the inputs it
+// last read, as a table and a chart of the flow and of kn (SVG), following every
+// change; "Копировать всё" copies the table as tab-separated text.
+"use strict";
+(function () {
+  const SVG = "http://www.w3.org/2000/svg";
+  const WIDTH = 700, HEIGHT = 360, GAP = 10, LINE = 16, PAD = 5;
+
+  function svg(name, attributes, text) {
+    const element = document.createElementNS(SVG, name);
+    for (const key in attributes) element.setAttribute(key, attributes[key]);
+    if (text !== undefined) element.textContent = text;
+    return element;
+  }
+
+  // The text of column 0..5 as the table shows it: the published text, the
+  // fault in the first cell not published, nothing after it.
+  function cellText(group, column) {
+    if (column < group.cells.length) return group.cells[column];
+    if (column === group.cells.length && group.fault !== null) return group.fault;
+    return "";
+  }
+
+  class Groups {
+    constructor(calculator) {
+      this.calculator = calculator;
+      const part = calculator.section.querySelector('[data-part="groups"]');
+      this.button = part.querySelector('[data-control="AllGroups"]');
+      this.copy = part.querySelector('[data-control="CopyAll"]');
+      this.panel = part.querySelector('[data-control="GroupsForm"]');
+      this.table = part.querySelector('[data-control="GroupsTable"]');
+      this.chart = part.querySelector('[data-control="GroupsChart"]');
+      this.headings = Array.from(this.table.tHead.rows[0].cells, (cell) => cell.textContent);
+      this.panel.id = calculator.circuit + "-groups";
+      this.button.setAttribute("aria-controls", this.panel.id);
+      const caption = part.querySelector("[data-groups-caption]");
+      caption.textContent = "Все группы — " + calculator.caption;
+      this.table.setAttribute("aria-label", "Все группы");
+      this.chart.setAttribute("aria-label", this.headings[2] + ", " + this.headings[5]);
+
+      this.button.addEventListener("click", () => this.show(this.panel.hidden));
+      this.copy.addEventListener("click", () => this.copyAll());
+      calculator.onChange(() => this.refresh());
+    }
+
+    show(visible) {
+      this.panel.hidden = !visible;
+      this.copy.hidden = !visible;
+      this.button.setAttribute("aria-expanded", String(visible));
+      if (visible) this.refresh();
+    }
+
+    refresh() {
+      if (!this.calculator.activated) return;
+      this.data = this.calculator.core.allGroups(this.calculator.index);
+      const selected = this.calculator.core.spin(this.calculator.spin.value, 0).group - 1;
+      const body = this.table.tBodies[0];
+      body.replaceChildren();
+      this.data.groups.forEach((group, row) => {
+        const tr = body.insertRow();
+        if (row === selected) tr.className = "selected";
+        const th = document.createElement("th");
+        th.scope = "row";
+        th.textContent = group.caption;
+        tr.appendChild(th);
+        for (let column = 0; column < 6; column++) {
+          const td = tr.insertCell();
+          td.textContent = cellText(group, column);
+          if (column === group.cells.length && group.fault !== null) td.className = "fault";
+        }
+      });
+      this.drawChart();
+    }
+
+    // Two panels, the flow and kn: a bar a group with its value text above it
+    // (below it when negative); a group whose calculation stopped before the
+    // value has a red cross on the base line.
+    drawChart() {
+      const chart = this.chart;
+      chart.replaceChildren(svg("title", {}, this.headings[2] + ", " + this.headings[5]));
+      const half = (HEIGHT - GAP) / 2;
+      this.panel_(0, half, this.data.flow, 1, this.headings[2], "bar-flow");
+      this.panel_(half + GAP, half, this.data.kn, 4, this.headings[5], "bar-kn");
+    }
+
+    panel_(y, height, bars, column, title, barClass) {
+      const chart = this.chart;
+      const groups = this.data.groups;
+      chart.appendChild(svg("text", {x: PAD, y: y + LINE - 3, "font-weight": "600"}, title));
+      const negative = bars.shares.some((share) => share !== null && share < 0);
+      const top = y + LINE + PAD + LINE;
+      const bottom = y + height - LINE - PAD - (negative ? LINE : 8);
+      const base = Math.round(top + (bottom - top) * bars.base);
+      const slot = (WIDTH - 2 * PAD) / groups.length;
+      const barWidth = Math.round(slot * 0.5);
+      chart.appendChild(svg("line", {class: "base", x1: PAD, y1: base, x2: WIDTH - PAD, y2: base}));
+      groups.forEach((group, i) => {
+        const centre = PAD + slot * (i + 0.5);
+        chart.appendChild(svg("text", {x: centre, y: y + height - 4, "text-anchor": "middle"},
+                              group.mark));
+        const share = bars.shares[i];
+        if (share === null) {
+          const arm = 6;
+          chart.appendChild(svg("path", {class: "gap",
+            d: `M${centre - arm} ${base - arm}L${centre + arm} ${base + arm}` +
+               `M${centre - arm} ${base + arm}L${centre + arm} ${base - arm}`}));
+          return;
+        }
+        const h = Math.round((bottom - top) * Math.abs(share));
+        const left = Math.round(centre - barWidth / 2);
+        const barTop = share >= 0 ? base - h : base;
+        chart.appendChild(svg("rect", {class: barClass, x: left, y: barTop, width: barWidth,
+                                       height: h}));
+        const textY = share >= 0 ? barTop - 4 : base + h + LINE - 3;
+        chart.appendChild(svg("text", {x: centre, y: textY, "text-anchor": "middle"}, cellText(group, column)));
+      });
+    }
+
+    // The headings, then a line a group: its caption and its six cells.
+    tsv() {
+      const lines = [this.headings.join("\t")];
+      for (const group of this.data.groups) {
+        const cells = [group.caption];
+        for (let column = 0; column < 6; column++) cells.push(cellText(group, column));
+        lines.push(cells.join("\t"));
+      }
+      return lines.join("\n");
+    }
+
+    async copyAll() {
+      const text = this.tsv();
+      try {
+        await navigator.clipboard.writeText(text);
+      } catch (error) {
+        // Without the asynchronous clipboard (an older browser, no permission):
+        // a selected text area and the copy command.
+        const area = document.createElement("textarea");
+        area.value = text;
+        area.setAttribute("aria-hidden", "true");
+        area.className = "copy-area";
+        document.body.appendChild(area);
+        area.select();
+        document.execCommand("copy");
+        area.remove();
+        this.button.focus();
+      }
+    }
+  }
+
+  CoolingPage.Groups = Groups;
+  CoolingPage.cellText = cellText;
+})();

@@ -1,0 +1,120 @@
+// The page as a whole: the link that restores the inputs, "Все группы" with its
+// chart and its copy as TSV, the printed page, the Content-Security-Policy.
+"use strict";
+const fs = require("fs");
+const {test, expect, openPage, control, form, shown, expectedTables} = require("./fixtures");
+
+test("a link restores the inputs, and follows them as they change @both", async ({page}) => {
+  await openPage(page, "#circuit=second&power=2000&drop=12%2C5&group=3");
+  const calculator = form(page, "QuelForm");
+  await expect(calculator).toBeVisible();
+  await expect(page.getByRole("tab", {name: /tarlapp/})).toHaveAttribute("aria-selected", "true");
+  await expect(control(calculator, "LabeledEdit1")).toHaveValue("2000");
+  await expect(control(calculator, "LabeledEdit2")).toHaveValue("12,5");
+  await expect(control(calculator, "SpinEdit3")).toHaveValue("3");
+  const now = await shown(calculator);
+  expect(now.label).toBe("70 % Группа № 3");
+  expect(now.actual).toBe("1400");
+  expect(now.rows[0]).toBe("5.6");
+
+  await control(calculator, "LabeledEdit1").fill("500");
+  await control(calculator, "Button1").click();
+  await control(calculator, "SpinEdit3").press("ArrowUp");
+  await expect.poll(() => page.evaluate(() => location.hash))
+      .toBe("#circuit=second&power=500&drop=12%2C5&group=4");
+  const link = await control(calculator, "Link").getAttribute("href");
+  expect(link).toBe("#circuit=second&power=500&drop=12%2C5&group=4");
+
+  // The link opened afresh gives the same window.
+  const other = await page.context().newPage();
+  await openPage(other, link);
+  expect(await shown(form(other, "QuelForm"))).toEqual(await shown(calculator));
+  await other.close();
+
+  // The tabs switch the calculator and the address with it.
+  await page.getByRole("tab", {name: /brinapp/}).click();
+  await expect(form(page, "BrinForm")).toBeVisible();
+  await expect(calculator).toBeHidden();
+  await expect.poll(() => page.evaluate(() => location.hash))
+      .toBe("#circuit=water&power=1000&drop=10&group=1");
+});
+
+test("Все группы: the six groups and their chart, following every change @both", async ({page}) => {
+  await openPage(page);
+  const calculator = form(page, "BrinForm");
+  await control(calculator, "AllGroups").click();
+  const table = control(calculator, "GroupsTable");
+  await expect(table).toBeVisible();
+  const expected = expectedTables().water;
+  const rows = () => table.locator("tbody tr").evaluateAll(
+      (trs) => trs.map((tr) => Array.from(tr.cells, (cell) => cell.textContent)));
+  expect(await rows()).toEqual(expected.map((g) => [g.caption, g.actual_power, ...g.rows]));
+  const chart = control(calculator, "GroupsChart");
+  const bars = chart.locator("rect");
+  await expect(bars).toHaveCount(12);
+  await expect(chart.locator("text", {hasText: /^25$/})).toHaveCount(1);  // group 5's flow
+
+  // A fault in a group shows its text in the first cell not calculated, and a
+  // mark in the chart in place of the bars.
+  await control(calculator, "LabeledEdit2").fill("0");
+  await control(calculator, "Button1").click();
+  await page.keyboard.press("Escape");
+  const faulted = await rows();
+  expect(faulted[0]).toEqual(["50 % Группа № 1", "500", "Floating point division by zero.", "", "",
+                              "", ""]);
+  await expect(bars).toHaveCount(0);
+  await expect(chart.locator("path.gap")).toHaveCount(12);
+
+  // Ctrl+G opens it too; the selected group is in bold.
+  await control(calculator, "LabeledEdit2").fill("10");
+  await control(calculator, "Button1").click();
+  await control(calculator, "SpinEdit3").press("ArrowUp");
+  await expect(table.locator("tbody tr.selected th")).toHaveText("80 % Группа № 2");
+  await control(calculator, "AllGroups").click();
+  await expect(table).toBeHidden();
+  await page.keyboard.press("Control+g");
+  await expect(table).toBeVisible();
+});
+
+test("Копировать всё: the table as tab-separated text @both", async ({page, context, baseURL}) => {
+  if (!baseURL.startsWith("file:")) {
+    await context.grantPermissions(["clipboard-read", "clipboard-write"], {origin: new URL(baseURL).origin});
+  }
+  await openPage(page);
+  const calculator = form(page, "BrinForm");
+  await control(calculator, "AllGroups").click();
+  await control(calculator, "CopyAll").click();
+  const expected = expectedTables().water;
+  const want = ["Группа\tМощность объекта  КВТфакт\tПоток воды через двигатель\tВремя двигателя\t" +
+                "Коэффициент kl=\tКоэффициент kn=\tКоэффициент kx=",
+                ...expected.map((g) => [g.caption, g.actual_power, ...g.rows].join("\t"))].join("\n");
+  if (baseURL.startsWith("file:")) {
+    // No clipboard permission for a file: the text the button copies.
+    expect(await page.evaluate(() => CoolingPage.page.groups[0].tsv())).toBe(want);
+  } else {
+    expect(await page.evaluate(() => navigator.clipboard.readText())).toBe(want);
+  }
+});
+
+test("printed: the report on one A4 page", async ({page}, info) => {
+  await openPage(page);
+  await page.emulateMedia({media: "print"});
+  await expect(page.locator(".tabs")).toBeHidden();
+  await expect(page.locator(".batch")).toBeHidden();
+  await expect(control(form(page, "BrinForm"), "GroupsTable")).toBeVisible();
+  await expect(control(form(page, "BrinForm"), "GroupsChart")).toBeVisible();
+  const pdf = await page.pdf({format: "A4", preferCSSPageSize: true});
+  fs.writeFileSync(info.outputPath("report.pdf"), pdf);
+  const pages = pdf.toString("latin1").match(/\/Type\s*\/Page[^s]/g) || [];
+  expect(pages.length).toBe(1);
+});
+
+test("the page's policy allows its own scripts and WebAssembly, nothing else", async ({page}) => {
+  await openPage(page);
+  const policy = await page.locator('meta[http-equiv="Content-Security-Policy"]').getAttribute("content");
+  expect(policy).toContain("default-src 'none'");
+  expect(policy).toContain("script-src 'self' 'wasm-unsafe-eval'");
+  expect(policy).not.toContain("unsafe-inline");
+  const sources = await page.locator("script").evaluateAll((scripts) => scripts.map((s) => s.src));
+  for (const src of sources) expect(src).toMatch(/^(file|http):\/\//);
+});
