@@ -57,14 +57,14 @@ bool SaveDialog(std::function<void(QFileDialog&)> answer) {
       [&](QFileDialog* dialog) {
         opened = true;
         QPointer<QFileDialog> open(dialog);
-        QTest::qWaitFor([&] { return dialog->isActiveWindow(); });
+        (void)QTest::qWaitFor([&] { return dialog->isActiveWindow(); });
         answer(*dialog);
-        QTest::qWaitFor([&] { return !open || !open->isVisible(); });
+        (void)QTest::qWaitFor([&] { return !open || !open->isVisible(); });
         closed = true;
       },
       250);
   PressOnDisplay(QStringLiteral("ctrl+s"));
-  QTest::qWaitFor([&] { return closed; }, 6000);
+  (void)QTest::qWaitFor([&] { return closed; }, 6000);
   return opened;
 }
 
@@ -113,9 +113,9 @@ class DialogFocusTest : public QObject {
     if (outcome == "failed") {
       box.Arm([&](QMessageBox& open) {
         box_shown = open.objectName() == QLatin1String("ReportErrorBox");
-        QTest::qWaitFor([&] { return open.isActiveWindow(); });
+        (void)QTest::qWaitFor([&] { return open.isActiveWindow(); });
         PressOnDisplay(QStringLiteral("Return"));
-        QTest::qWaitFor([&] { return !open.isVisible(); });
+        (void)QTest::qWaitFor([&] { return !open.isVisible(); });
       });
     }
     const QString path = outcome == "failed" ? folder.filePath("no/such/report.pdf")
