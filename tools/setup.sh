@@ -29,6 +29,15 @@ CROSS_PACKAGES=(
   googletest
   python3  # tools/windows_zip.sh writes the zip with it
 )
+# ./release: the arm64 .deb (the cross compiler, and the arm64 Qt and X libraries
+# installed beside the amd64 ones from Debian's arm64 archive, which
+# ensure_packages adds), qemu-aarch64 for its tests, and the Windows zip (mingw-w64,
+# wine64 to run it, zip).
+RELEASE_PACKAGES=(
+  g++-aarch64-linux-gnu qemu-user googletest
+  qt6-base-dev:arm64 libgl-dev:arm64 libx11-dev:arm64 libxcb1-dev:arm64
+  mingw-w64 wine64 zip unzip
+)
 
 # The browser page (web/): its core compiled by emscripten, its tests on
 # Chromium (./test, label web) and ./run web's screenshot without a display.
@@ -47,7 +56,7 @@ COMMANDS
 }
 
 # ensure_packages GROUP...: installs what is missing of the named groups (run,
-# test, bench, fuzz, cross) with apt-get, as root or through sudo. Without either it
+# test, bench, fuzz, cross, release) with apt-get, as root or through sudo. Without either it
 # names the packages to install and fails; so it does on a system without
 # apt-get and dpkg, with the plain CMake commands. CALC_SKIP_PACKAGES=1 skips
 # the check, for a machine set up by other means.
@@ -61,6 +70,7 @@ ensure_packages() {
       bench) wanted+=("${BENCH_PACKAGES[@]}") ;;
       fuzz) wanted+=("${FUZZ_PACKAGES[@]}") ;;
       cross) wanted+=("${CROSS_PACKAGES[@]}") ;;
+      release) wanted+=("${RELEASE_PACKAGES[@]}") ;;
       web) wanted+=("${WEB_PACKAGES[@]}") ;;
       *) echo "ensure_packages: no package group '$group'" >&2; return 2 ;;
     esac
@@ -92,6 +102,15 @@ ensure_packages() {
     fi
   fi
   echo "Installing: ${missing[*]}"
+  # A package of another architecture (qt6-base-dev:arm64) comes from that
+  # architecture's archive, which dpkg has to be told about first.
+  local arch
+  for arch in $(printf '%s\n' "${missing[@]}" | sed -n 's/^[^:]*:\([a-z0-9]*\)$/\1/p' | sort -u); do
+    if [ "$arch" != "$(dpkg --print-architecture)" ] &&
+       ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+      "${sudo[@]}" dpkg --add-architecture "$arch"
+    fi
+  done
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
 }

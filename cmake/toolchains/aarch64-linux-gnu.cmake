@@ -23,3 +23,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig")
+
+# Qt (the desktop programs, which ./release builds for arm64): the arm64 Qt's
+# CMake files (qt6-base-dev:arm64), and moc, uic and rcc from the build
+# machine's Qt (qt6-base-dev-tools, with its CMake files from qt6-base-dev), as
+# in any build against a Qt for another processor.
+set(Qt6_DIR /usr/lib/aarch64-linux-gnu/cmake/Qt6 CACHE PATH "The arm64 Qt's CMake files")
+set(QT_HOST_PATH /usr CACHE PATH "The build machine's Qt, whose tools run in the build")
+set(QT_HOST_PATH_CMAKE_DIR /usr/lib/${CMAKE_HOST_SYSTEM_PROCESSOR}-linux-gnu/cmake CACHE PATH
+    "The CMake files of the build machine's Qt tools")
