@@ -23,6 +23,8 @@ export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$runtime}"
 section() { printf '\n== %s\n' "$1"; }
 section "Number formatting and reading (bench_numeric)"
 "$bin/bench_numeric"
+section "Software extended type beside the x87 unit and strtold_l (bench_extended)"
+"$bin/bench_extended"
 section "Cooling model (bench_cooling)"
 "$bin/bench_cooling"
 section "Start-up and peak memory, child processes (bench_startup)"

@@ -8,7 +8,7 @@ source tools/setup.sh
 ensure_packages run web
 [ -f build/CMakeCache.txt ] || configure build -DBUILD_TESTING=OFF
 cmake -S . -B build >/dev/null  # CALC_WEB=AUTO finds emscripten now
-if ! cmake --build build --target help | grep -q '^web_page:'; then
+if ! cmake --build build --target help | grep -Eq '(^|/)web_page:'; then
   echo "./run web: this build has no page (CALC_WEB is $(sed -n 's/^CALC_WEB:STRING=//p' build/CMakeCache.txt))" >&2
   exit 1
 fi
