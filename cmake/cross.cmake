@@ -39,8 +39,11 @@ endfunction()
 # calc_runs_here(target): link options for a program the build's tests start
 # (the test programs, coolcalc). For node, the standard streams and the files
 # are the real ones (NODERAWFS) and main's return value is the exit status.
+# They link at -O1: the code is optimised as the build type says when compiled,
+# and the whole-program passes of an -O2/-O3 link take ten times as long for a
+# program only the tests run.
 function(calc_runs_here target)
   if(EMSCRIPTEN)
-    target_link_options(${target} PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+    target_link_options(${target} PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -O1)
   endif()
 endfunction()

@@ -158,9 +158,11 @@ double Extended::ToDouble() const {
   const bool is_negative = negative();
   std::uint64_t bits = is_negative ? std::uint64_t{1} << 63 : 0;
   if (IsNaN()) {
-    const std::uint64_t payload =
-        biased_exponent() == kTop ? (significand_ >> 11) & ((std::uint64_t{1} << 52) - 1) : 0;
-    if (biased_exponent() != kTop) bits = std::uint64_t{1} << 63;  // refused: the default NaN
+    // A NaN keeps its sign and the top of its payload; an encoding without the
+    // integer bit (unnormal, pseudo-NaN, pseudo-infinity) gives the default NaN.
+    const bool refused = (significand_ & kIntegerBit) == 0;
+    const std::uint64_t payload = refused ? 0 : (significand_ >> 11) & ((std::uint64_t{1} << 52) - 1);
+    if (refused) bits = std::uint64_t{1} << 63;
     bits |= (std::uint64_t{0x7FF} << 52) | (std::uint64_t{1} << 51) | payload;
   } else if (IsInf()) {
     bits |= std::uint64_t{0x7FF} << 52;

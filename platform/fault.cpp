@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/application.h"
+#include "platform/focus_return.h"
 #include "platform/message_view.h"
 #include "platform/window_title.h"
 
@@ -99,9 +100,8 @@ void ShowErrorBox(const QString& title, const QString& message, QWidget* owner) 
   if (!owner) owner = FaultingWindow();
   if (!owner) owner = QApplication::activeWindow();
   if (owner) owner = owner->window();
-  const QPointer<QWidget> window = owner;
-  // Where the focus was: the window's focus widget is kept while it is inactive.
-  const QPointer<QWidget> focus = owner ? owner->focusWidget() : nullptr;
+  // Without a window manager nothing gives the window the focus back.
+  FocusReturn back(owner);
 
   // Parented, the box is transient for the window and centred on it; it keeps
   // the look of a standalone box, not the window's design font and colours.
@@ -129,14 +129,6 @@ void ShowErrorBox(const QString& title, const QString& message, QWidget* owner) 
     box.setText(message.left(kLabelLimit));
   }
   box.exec();
-
-  // Without a window manager nothing gives the window the focus back.
-  if (window && window->isVisible()) {
-    window->activateWindow();
-    if (focus && focus->window() == window && focus->isVisible() && focus->isEnabled()) {
-      focus->setFocus(Qt::ActiveWindowFocusReason);
-    }
-  }
 }
 
 }  // namespace platform

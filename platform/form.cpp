@@ -1,5 +1,7 @@
 #include "platform/form.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QPointer>
@@ -25,9 +27,23 @@ const QString& DesignFamily() {
   return family;
 }
 
+// A top-level window Qt knows no role for (a plain widget as a window: the
+// forms, the "Все группы" window) is a frame to a screen reader, not a filler.
+QAccessibleInterface* WindowAccessibleFactory(const QString& class_name, QObject* object) {
+  if (class_name != QLatin1String("QWidget") || !object->isWidgetType()) return nullptr;
+  auto* widget = static_cast<QWidget*>(object);
+  if (widget->windowType() != Qt::Window) return nullptr;
+  return new QAccessibleWidget(widget, QAccessible::Window);
+}
+
 }  // namespace
 
 Form::Form(QWidget* parent) : QWidget(parent) {
+  static const bool factory_installed = [] {
+    QAccessible::installFactory(WindowAccessibleFactory);
+    return true;
+  }();
+  (void)factory_installed;
   // 8 points at 96 dpi, the density the layouts are drawn for: 11 device-independent
   // pixels, so the text keeps its size relative to the controls on any screen.
   QFont design_font;

@@ -11,6 +11,9 @@
 // compositors give a new window no focus); the activation that follows, if any,
 // fires nothing more.
 //
+// To a screen reader the form, like every other plain widget the program shows
+// as a window of its own, is a frame (Qt's role Window) named by its title.
+//
 // Outer geometry: SetOuterGeometry places the frame's top-left corner and makes
 // the frame (where a window manager draws one) the given size; the client area
 // is what remains.

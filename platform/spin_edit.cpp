@@ -1,5 +1,7 @@
 #include "platform/spin_edit.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLocale>
@@ -86,12 +88,84 @@ class SpinButtons : public QWidget {
   int pressed_ = 0;
 };
 
+// The spin button as a screen reader sees it: role, value and bounds, the
+// increase and decrease actions, and the text field as its one child.
+class SpinEditAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  explicit SpinEditAccessible(SpinEdit* spin) : QAccessibleWidget(spin, QAccessible::SpinBox) {}
+
+  SpinEdit* spin() const { return static_cast<SpinEdit*>(widget()); }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  int childCount() const override { return 1; }
+  QAccessibleInterface* child(int index) const override {
+    return index == 0 ? QAccessible::queryAccessibleInterface(spin()->lineEdit()) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child && child->object() == spin()->lineEdit() ? 0 : -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    QAccessibleInterface* edit = child(0);
+    return edit && edit->rect().contains(x, y) ? edit : nullptr;
+  }
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Value) return spin()->text();
+    return QAccessibleWidget::text(kind);
+  }
+
+  QVariant currentValue() const override { return spin()->value(); }
+  void setCurrentValue(const QVariant& value) override { spin()->setValue(value.toInt()); }
+  QVariant maximumValue() const override { return spin()->maxValue(); }
+  QVariant minimumValue() const override { return spin()->minValue(); }
+  QVariant minimumStepSize() const override { return 1; }
+
+  QStringList actionNames() const override {
+    return QStringList{increaseAction(), decreaseAction()} + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& name) override {
+    if (name == increaseAction()) {
+      spin()->Step(1);
+    } else if (name == decreaseAction()) {
+      spin()->Step(-1);
+    } else {
+      QAccessibleWidget::doAction(name);
+    }
+  }
+};
+
+namespace {
+
+QAccessibleInterface* SpinEditAccessibleFactory(const QString& class_name, QObject* object) {
+  if (class_name == QLatin1String(SpinEdit::staticMetaObject.className())) {
+    if (auto* spin = qobject_cast<SpinEdit*>(object)) return new SpinEditAccessible(spin);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 SpinEdit::SpinEdit(QWidget* parent)
     : QWidget(parent), edit_(new QLineEdit(this)), buttons_(new SpinButtons(this)) {
   setFocusProxy(edit_);
   setFocusPolicy(Qt::StrongFocus);
   edit_->setObjectName("SpinText");
   edit_->installEventFilter(this);
+  static const bool factory_installed = [] {
+    QAccessible::installFactory(SpinEditAccessibleFactory);
+    return true;
+  }();
+  (void)factory_installed;
+  connect(edit_, &QLineEdit::textChanged, this, [this] {
+    if (QAccessible::isActive()) {
+      QAccessibleValueChangeEvent event(this, value());
+      QAccessible::updateAccessibility(&event);
+    }
+  });
   connect(edit_, &QLineEdit::textChanged, this, &SpinEdit::changed);
   repeat_.setTimerType(Qt::PreciseTimer);
   connect(&repeat_, &QTimer::timeout, this, &SpinEdit::RepeatTick);

@@ -17,6 +17,10 @@
 //   rewrite on leaving.
 // * Holding an arrow repeats the step 400 ms after the press, then every 100 ms; a
 //   step that ends in a reported fault stops the repetition.
+// * To a screen reader it is a spin button with its value and bounds (Qt's value
+//   interface: value() and minValue..maxValue, step 1, settable), the text field
+//   its one child; the arrow panel is drawing only. A label whose buddy it is
+//   labels it. Example: "3" typed with bounds 1..6 reads as value 3 of 1 to 6.
 #pragma once
 
 #include <QLineEdit>
@@ -69,6 +73,7 @@ class SpinEdit : public QWidget {
 
  private:
   friend class SpinButtons;
+  friend class SpinEditAccessible;
 
   int Clamp(long long value) const;
   void Step(int delta);

@@ -1,5 +1,6 @@
 #include "platform/string_grid.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -14,6 +15,7 @@
 #include <utility>
 
 #include "platform/device_pixels.h"
+#include "platform/string_grid_accessible.h"
 
 namespace platform {
 namespace {
@@ -109,6 +111,11 @@ class ValueCellSelection : public QItemSelectionModel {
 }  // namespace
 
 StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent) {
+  static const bool factory_installed = [] {
+    QAccessible::installFactory(StringGridAccessibleFactory);
+    return true;
+  }();
+  (void)factory_installed;
   horizontalHeader()->hide();
   verticalHeader()->hide();
   horizontalHeader()->setMinimumSectionSize(1);
@@ -309,6 +316,28 @@ void StringGrid::CopySelection() const {
 }
 
 void StringGrid::CopyAll() const { QApplication::clipboard()->setText(AllText()); }
+
+void StringGrid::SetColumnDescription(int column, const QString& text) {
+  if (column < 0) return;
+  while (column_descriptions_.size() <= column) column_descriptions_ << QString();
+  column_descriptions_[column] = text;
+}
+
+QString StringGrid::ColumnDescription(int column) const {
+  const QString set = column_descriptions_.value(column);
+  if (!set.isEmpty()) return set;
+  for (int row = 0; row < std::min(fixed_rows_, rowCount()); ++row) {
+    if (const QString text = Cell(column, row); !text.isEmpty()) return text;
+  }
+  return QString();
+}
+
+QString StringGrid::RowDescription(int row) const {
+  for (int column = 0; column < std::min(fixed_cols_, columnCount()); ++column) {
+    if (const QString text = Cell(column, row); !text.isEmpty()) return text;
+  }
+  return QString();
+}
 
 void StringGrid::AddMenuActions(const QList<QAction*>& actions) {
   auto* separator = new QAction(this);

@@ -13,7 +13,10 @@
 // below the fixed rows, captions included, up to the last non-empty one. Copying
 // never changes a cell.
 // The window can add commands of its own below these (AddMenuActions).
-// Accessibility: a cell's description is its row's caption (the fixed column).
+// Accessibility (platform/string_grid_accessible.h): a table whose rows are
+// described by their captions (the fixed column) and columns by what they hold
+// (SetColumnDescription, else the fixed row's text); a cell's description is its
+// row's caption; only value cells can be selected, so only they offer "Toggle".
 // At a fractional scale factor the frame is drawn on the outermost device pixels
 // of the grid, where the cells (drawn over it) never reach, so it stays whole.
 #pragma once
@@ -59,6 +62,13 @@ class StringGrid : public QTableWidget {
   void CopySelection() const;
   void CopyAll() const;
 
+  // What a screen reader is told a column holds ("Значение"). Without one set,
+  // the text of the column's first fixed row that has any.
+  void SetColumnDescription(int column, const QString& text);
+  QString ColumnDescription(int column) const;
+  // A row's caption: the text of its first fixed column that has any.
+  QString RowDescription(int row) const;
+
   // Appends the window's own commands to the context menu, after a separator.
   // The grid does not take them over: their shortcuts and owners stay as given.
   void AddMenuActions(const QList<QAction*>& actions);
@@ -76,6 +86,7 @@ class StringGrid : public QTableWidget {
   void PaintFrameInDevicePixels();
   QString RangeText(int top, int left, int bottom, int right) const;
 
+  QStringList column_descriptions_;
   int fixed_cols_ = 1;
   int fixed_rows_ = 1;
   bool press_on_fixed_ = false;  // a press on a caption: the gesture is ignored

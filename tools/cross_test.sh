@@ -50,5 +50,7 @@ start=$SECONDS
 (cd "$dir" && ctest --output-on-failure --no-tests=error -j 2)
 status=$?
 echo "$target tests: $((SECONDS - start)) s"
-echo "$target configure, build and tests: $((SECONDS - total)) s"
+times >"$dir/times.txt"  # this shell's, then its programs' user and system time
+read -r user system < <(tail -n 1 "$dir/times.txt")
+echo "$target configure, build and tests: $((SECONDS - total)) s (processor time: $user user, $system system)"
 exit $status

@@ -16,6 +16,8 @@ TEST_PACKAGES=(
   desktop-file-utils appstream lintian dpkg-dev file
   poppler-utils
   weston qt6-wayland
+  # the screen reader's view: the AT-SPI buses and pyatspi in a D-Bus session
+  at-spi2-core python3-pyatspi dbus-daemon
 )
 BENCH_PACKAGES=(libbenchmark-dev time)
 FUZZ_PACKAGES=(cmake ninja-build clang-14 libclang-rt-14-dev llvm-14)

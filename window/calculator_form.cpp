@@ -42,6 +42,9 @@ CalculatorForm::CalculatorForm(const FormSettings& settings, QWidget* parent)
   SetOuterGeometry(QRect(92, 108, 735, 375));
   SpinEdit3->SetAccessibleName(QStringLiteral("Группа"));
   StringGrid1->setAccessibleName(QStringLiteral("Результаты расчета"));
+  StringGrid1->SetColumnDescription(0, QStringLiteral("Величина"));
+  StringGrid1->SetColumnDescription(1, QStringLiteral("Значение"));
+  Label3->setBuddy(SpinEdit3);  // the group label names the spin button to a screen reader
   StringGrid1->setCurrentCell(1, 1);
   BitBtn1->setFocus();
 

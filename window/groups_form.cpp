@@ -129,6 +129,14 @@ GroupsForm::GroupsForm(CalculatorForm& calculator)
   save->setShortcutContext(Qt::WindowShortcut);
   connect(save, &QAction::triggered, this, [this] { SaveReportOf(calculator_, this); });
   addAction(save);
+  // Escape closes the window: on a display without a window manager there is no
+  // title bar to close it with.
+  auto* close = new QAction(this);
+  close->setObjectName("CloseAction");
+  close->setShortcut(QKeySequence(Qt::Key_Escape));
+  close->setShortcutContext(Qt::WindowShortcut);
+  connect(close, &QAction::triggered, this, &QWidget::close);
+  addAction(close);
   table_->addActions({copy, copy_all, separator, save});
   table_->setContextMenuPolicy(Qt::ActionsContextMenu);
 

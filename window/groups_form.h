@@ -14,6 +14,8 @@
 // Ctrl+C and "Копировать" copy the selected cells as tab-separated rows,
 // "Копировать всё" the whole table with its headings ("Группа" in the corner),
 // Ctrl+S and "Сохранить отчёт…" write the report as the calculator window does.
+// Escape closes the window; the calculator window is then active again with the
+// focus where it was.
 #pragma once
 
 #include <QAbstractTableModel>

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/focus_return.h"
 #include "window/calculator_form.h"
 #include "window/report_writer.h"
 
@@ -62,6 +63,7 @@ void ShowFailure(QWidget* parent, const QString& path, const QString& reason) {
                       .arg(QDir::toNativeSeparators(path), reason),
                   QMessageBox::Ok, parent);
   box.setObjectName("ReportErrorBox");
+  platform::FocusReturn back(parent);
   box.exec();
 }
 
@@ -128,7 +130,10 @@ void SaveReportOf(CalculatorForm& calculator, QWidget* dialog_parent) {
       }
     }
   });
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  platform::FocusReturn back(dialog_parent);
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  back.Restore();
+  if (!accepted || dialog.selectedFiles().isEmpty()) return;
   QString path = dialog.selectedFiles().first();
   const ReportFormat chosen =
       dialog.selectedNameFilter() == kCsvFilter ? ReportFormat::Csv : ReportFormat::Pdf;

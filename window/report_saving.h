@@ -6,7 +6,9 @@
 // "<program>-YYYY-MM-DD.pdf" in the folder used last (at first the documents
 // folder); a name ending in .csv or .pdf picks that format, any other the chosen
 // type's. A failed write opens a Russian message box (object name
-// "ReportErrorBox") naming the file and the reason.
+// "ReportErrorBox") naming the file and the reason. After the dialog, and after
+// the box, the window that opened them is active again with the focus where it
+// was, with or without a window manager.
 //
 // WriteWholeFile writes through a temporary file in the target's folder and puts
 // it in the target's place only once it is complete: a failure leaves neither a

@@ -105,6 +105,11 @@ TEST(ExtendedTest, RoundingToDouble) {
   for (const Case& c : cases) {
     EXPECT_EQ(DoubleBits(c.value.ToDouble()), c.bits) << Hex(c.value);
   }
+  // Encodings without the integer bit are no numbers: the default NaN, whatever
+  // their sign and payload.
+  for (const unsigned sign_exponent : {0x7FFFu, 0xFFFFu, 0x3FFFu}) {
+    EXPECT_EQ(DoubleBits(Fields(0x3000BDBDBD, sign_exponent).ToDouble()), 0xFFF8000000000000u);
+  }
 }
 
 TEST(ExtendedTest, ArithmeticEdges) {
@@ -194,7 +199,10 @@ Extended Special(std::mt19937_64& random) {
     case 2: return Fields(kTopBit, 0x7FFF | sign);                          // infinity
     case 3: return Fields(kTopBit | (kTopBit >> 1) | (bits >> 2), 0x7FFF | sign);  // quiet NaN
     case 4: return Fields(kTopBit | ((bits >> 2) | 1), 0x7FFF | sign);      // signaling NaN
-    case 5: return Fields(bits & ~kTopBit, sign | (1 + (r >> 16) % 0x7FFE));  // unnormal
+    case 5: {  // unnormal, or pseudo-NaN and pseudo-infinity one time in four
+      const unsigned exponent = (r >> 16) % 4 == 0 ? 0x7FFF : 1 + static_cast<unsigned>((r >> 18) % 0x7FFE);
+      return Fields(bits & ~kTopBit, sign | exponent);
+    }
     case 6: return Fields(bits | kTopBit, sign);                            // pseudo-denormal
     case 7: return Fields(bits, static_cast<unsigned>(r >> 16) & 0xFFFF);   // anything
     default: return Fields(bits | kTopBit, sign | (1 + (r >> 16) % 0x7FFE));

@@ -1,5 +1,7 @@
 // SpinEdit: reading, stepping, clamping, refused keys, leaving, auto-repeat.
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
@@ -219,6 +221,50 @@ class SpinEditTest : public QObject {
     f.spin->setValue(std::numeric_limits<int>::max());
     f.ClickArrow(true);  // the int range is the only end
     QCOMPARE(f.spin->value(), std::numeric_limits<int>::max());
+  }
+
+  // A screen reader sees a spin button with its value and bounds, steps it with
+  // its actions (clamped like the arrows), sets it through the value interface,
+  // and finds the label whose buddy it is; the text field is its one child.
+  void screenReaderSeesASpinButton() {
+    Fixture f;
+    auto* label = new QLabel(QStringLiteral("Группа № 1"), &f.window);
+    label->setBuddy(f.spin);
+    QSignalSpy changes(f.spin, &platform::SpinEdit::changed);
+    QAccessibleInterface* spin = QAccessible::queryAccessibleInterface(f.spin);
+    QVERIFY(spin);
+    QCOMPARE(spin->role(), QAccessible::SpinBox);
+    QAccessibleValueInterface* value = spin->valueInterface();
+    QVERIFY(value);
+    QCOMPARE(value->currentValue().toInt(), 1);
+    QCOMPARE(value->minimumValue().toInt(), 1);
+    QCOMPARE(value->maximumValue().toInt(), 6);
+    QCOMPARE(value->minimumStepSize().toInt(), 1);
+    f.SetText("3");
+    QCOMPARE(value->currentValue().toInt(), 3);
+    QCOMPARE(spin->text(QAccessible::Value), QStringLiteral("3"));
+
+    QAccessibleActionInterface* actions = spin->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::increaseAction()));
+    f.SetText("6");
+    changes.clear();
+    actions->doAction(QAccessibleActionInterface::increaseAction());
+    QCOMPARE(f.spin->text(), QStringLiteral("6"));
+    QCOMPARE(changes.count(), 0);  // at the bound, as the arrow
+    actions->doAction(QAccessibleActionInterface::decreaseAction());
+    QCOMPARE(f.spin->text(), QStringLiteral("5"));
+    value->setCurrentValue(9);
+    QCOMPARE(f.spin->text(), QStringLiteral("6"));  // clamped
+    QCOMPARE(changes.count(), 2);
+
+    const auto labels = spin->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first->object(), label);
+    QCOMPARE(spin->childCount(), 1);
+    QCOMPARE(spin->child(0)->object(), f.spin->lineEdit());
+    QCOMPARE(spin->indexOfChild(spin->child(0)), 0);
+    QCOMPARE(spin->child(0)->parent(), spin);
   }
 };
 

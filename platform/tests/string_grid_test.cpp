@@ -1,6 +1,7 @@
 // StringGrid: every cell settable whatever the order of its counts; the current
 // cell and the selection kept among the value cells; copying a selected range or
 // every row, from the keyboard and the context menu.
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QtTest>
@@ -211,6 +212,70 @@ class StringGridTest : public QObject {
     copy_all->trigger();  // up to the last row holding text
     QCOMPARE(QGuiApplication::clipboard()->text(),
              QStringLiteral("Поток\t12.5\nВремя\t335.2\nkl=\t0.005\nkn=\t9.7\nkx=\t1.76"));
+  }
+
+  // To a screen reader: columns described by what they hold (as set, else the
+  // fixed row's text), rows by their captions; every cell a child in row order;
+  // captions are row headers with no action, value cells offer "Toggle", which
+  // selects the cell alone and clears it again. After a row count change the
+  // table has the new rows.
+  void screenReaderSeesCaptionsAndToggleableValues() {
+    Fixture f;
+    f.grid->SetColumnDescription(1, QStringLiteral("Значение"));
+    f.grid->SetCell(0, 0, QStringLiteral("Величина"));
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(f.grid);
+    QVERIFY(grid);
+    QAccessibleTableInterface* table = grid->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->columnCount(), 2);
+    QCOMPARE(table->rowCount(), 7);
+    QCOMPARE(table->columnDescription(0), QStringLiteral("Величина"));
+    QCOMPARE(table->columnDescription(1), QStringLiteral("Значение"));
+    QStringList rows;
+    for (int row = 0; row < 7; ++row) rows << table->rowDescription(row);
+    QCOMPARE(rows, QStringList({"Величина", "Поток", "Время", "kl=", "kn=", "kx=", ""}));
+
+    QCOMPARE(grid->childCount(), 14);
+    for (int index = 0; index < grid->childCount(); ++index) {
+      QAccessibleInterface* cell = grid->child(index);
+      QVERIFY(cell && cell->tableCellInterface());
+      const int row = index / 2, column = index % 2;
+      QCOMPARE(cell->tableCellInterface()->rowIndex(), row);
+      QCOMPARE(cell->tableCellInterface()->columnIndex(), column);
+      QCOMPARE(cell, table->cellAt(row, column));
+      QCOMPARE(grid->indexOfChild(cell), index);
+      QCOMPARE(cell->parent(), grid);
+      QCOMPARE(cell->text(QAccessible::Name), f.grid->Cell(column, row));
+      const bool value = !f.grid->IsFixed(column, row);
+      QCOMPARE(cell->actionInterface() != nullptr, value);
+      QCOMPARE(bool(cell->state().selectable), value);
+      if (value) {
+        QCOMPARE(cell->role(), QAccessible::Cell);
+        QCOMPARE(cell->actionInterface()->actionNames(),
+                 QStringList{QAccessibleActionInterface::toggleAction()});
+        QCOMPARE(cell->text(QAccessible::Description), f.grid->Cell(0, row));
+        QCOMPARE(cell->tableCellInterface()->rowHeaderCells(),
+                 QList<QAccessibleInterface*>{table->cellAt(row, 0)});
+      } else if (column == 0 && row > 0) {
+        QCOMPARE(cell->role(), QAccessible::RowHeader);
+      }
+    }
+
+    QAccessibleInterface* kl = table->cellAt(3, 1);
+    kl->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(f.grid->SelectedText(), QStringLiteral("0.005"));
+    QVERIFY(kl->tableCellInterface()->isSelected());
+    QCOMPARE(table->selectedCellCount(), 1);
+    kl->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(f.grid->SelectedText(), QString());
+
+    f.grid->setGridRowCount(9);
+    f.grid->SetCell(0, 8, QStringLiteral("new"));
+    QCOMPARE(table->rowCount(), 9);
+    QCOMPARE(grid->childCount(), 18);
+    QCOMPARE(table->rowDescription(8), QStringLiteral("new"));
+    QVERIFY(table->cellAt(8, 1) && table->cellAt(8, 1)->actionInterface());
+    QVERIFY(!table->cellAt(9, 1));
   }
 };
 

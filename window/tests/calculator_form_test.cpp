@@ -463,7 +463,25 @@ class CalculatorFormTest : public QObject {
       QVERIFY(cell);
       QCOMPARE(cell->text(QAccessible::Description), form->StringGrid1->Cell(0, row));
       QCOMPARE(cell->text(QAccessible::Name), form->StringGrid1->Cell(1, row));
+      QCOMPARE(grid->tableInterface()->rowDescription(row), form->StringGrid1->Cell(0, row));
+      QVERIFY(!grid->tableInterface()->cellAt(row, 0)->actionInterface());  // a caption
     }
+    QCOMPARE(grid->tableInterface()->columnDescription(0), QStringLiteral("Величина"));
+    QCOMPARE(grid->tableInterface()->columnDescription(1), QStringLiteral("Значение"));
+
+    // The group: a spin button 1 to 6 labelled by Label3, which follows its value.
+    QAccessibleInterface* spin = QAccessible::queryAccessibleInterface(form->SpinEdit3);
+    QCOMPARE(spin->role(), QAccessible::SpinBox);
+    QVERIFY(spin->valueInterface());
+    QCOMPARE(spin->valueInterface()->minimumValue().toInt(), 1);
+    QCOMPARE(spin->valueInterface()->maximumValue().toInt(), 6);
+    QCOMPARE(spin->valueInterface()->currentValue().toInt(), 1);
+    const auto labels = spin->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first->object(), form->Label3);
+    spin->valueInterface()->setCurrentValue(4);
+    QCOMPARE(labels.first().first->text(QAccessible::Name),
+             QString::fromUtf8(circuit.groups[3].caption));
   }
 
   // A user without a mouse: Tab to the inputs, type, calculate with Space, change
