@@ -24,6 +24,7 @@
 //   (Extended::FromFields(1, 0) / 2).IsZero()     (half the least denormal: a tie, to even)
 #pragma once
 
+#include <bit>
 #include <concepts>
 #include <cstdint>
 
@@ -107,12 +108,9 @@ constexpr Extended::Extended(Integer value) {
   const bool negative = value < 0;
   std::uint64_t magnitude = static_cast<std::uint64_t>(value);
   if (negative) magnitude = 0 - magnitude;
-  int exponent = 63;
-  while ((magnitude & kIntegerBit) == 0) {
-    magnitude <<= 1;
-    --exponent;
-  }
-  significand_ = magnitude;
+  const int shift = std::countl_zero(magnitude);
+  significand_ = magnitude << shift;
+  const int exponent = 63 - shift;
   sign_exponent_ = static_cast<std::uint16_t>((exponent + kExponentBias) | (negative ? 0x8000 : 0));
 }
 

@@ -17,6 +17,16 @@ class BigUnsigned {
  public:
   BigUnsigned() : size_(0) {}
 
+  // Copies only the limbs in use: the capacity may be thousands of them.
+  BigUnsigned(const BigUnsigned& other) : size_(other.size_) {
+    std::copy(other.limbs_, other.limbs_ + other.size_, limbs_);
+  }
+  BigUnsigned& operator=(const BigUnsigned& other) {
+    size_ = other.size_;
+    std::copy(other.limbs_, other.limbs_ + other.size_, limbs_);
+    return *this;
+  }
+
   explicit BigUnsigned(UInt128 value) {
     limbs_[0] = static_cast<std::uint64_t>(value);
     limbs_[1] = static_cast<std::uint64_t>(value >> 64);
