@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "numeric/internal/big_unsigned.h"
@@ -26,6 +25,19 @@ constexpr long kBelowRange = -4951;
 // Enough for the digits (12001 decimal digits: 39870 bits) and for 5^16952 times
 // a 65-bit number, with the shifts the comparisons make.
 using Big = BigUnsigned<720>;
+
+// The slow path's four numbers, 5.76 KB each, kept for the thread rather than
+// allocated for every conversion.
+struct Scratch {
+  Big digits;
+  Big pow5;
+  Big left;
+  Big right;
+};
+Scratch& ThreadScratch() {
+  thread_local Scratch scratch;
+  return scratch;
+}
 
 constexpr std::uint64_t kPow5[28] = {
     1u, 5u, 25u, 125u, 625u, 3125u, 15625u, 78125u, 390625u, 1953125u, 9765625u,
@@ -106,40 +118,81 @@ int CompareWithHalfway(const Big& d, const Big& pow5, long k, UInt128 rank, Big&
   right.MultiplySmall(r.significand);
   right.ShiftLeft(1);
   right.Add(pow5);
-  left = d;
   const long twos = static_cast<long>(r.exponent) - 1 + k;
   if (twos >= 0) {
     right.ShiftLeft(static_cast<int>(twos));
-  } else {
-    left.ShiftLeft(static_cast<int>(-twos));
+    return Compare(d, right);
   }
+  left = d;
+  left.ShiftLeft(static_cast<int>(-twos));
   return Compare(left, right);
 }
 
 // value = D x 10^p, p < 0, found by its rank: the least rank whose upper halfway
 // point is at or above the value, then to even on a tie.
 Extended RoundQuotient(const Big& d, long k) {
-  auto pow5 = std::make_unique<Big>(1);
+  Scratch& scratch = ThreadScratch();
+  Big* const pow5 = &scratch.pow5;
+  *pow5 = Big(1);
   pow5->MultiplyPow5(static_cast<int>(k));
-  auto left = std::make_unique<Big>();
-  auto right = std::make_unique<Big>();
-  // D / 5^k lies in (2^(bd - 1 - b5), 2^(bd - b5 + 1)): floor(log2 value) is one of two.
-  const long low_log = d.BitLength() - 1 - pow5->BitLength() - k;
-  UInt128 low = RankOfPowerOfTwo(low_log - 1);
-  UInt128 high = RankOfPowerOfTwo(low_log + 2);
-  // Invariant: the answer lies in [low, high]; high's halfway point is above the value.
-  while (low < high) {
-    const UInt128 middle = low + (high - low) / 2;
-    if (CompareWithHalfway(d, *pow5, k, middle, *left, *right) <= 0) {
-      high = middle;
-    } else {
-      low = middle + 1;
+  Big* const left = &scratch.left;
+  Big* const right = &scratch.right;
+  // Positive: the value lies above rank's upper halfway point; zero: on it.
+  auto order = [&](UInt128 rank) {
+    return rank >= kInfinityRank ? -1 : CompareWithHalfway(d, *pow5, k, rank, *left, *right);
+  };
+  // An estimate from the top 64 bits of D and of 5^k: each is short by less than
+  // 2^-63 of itself and the quotient by one unit in 2^63, so the estimate is at
+  // most a few ranks from the answer, usually on it. The answer is the least rank
+  // whose upper halfway point is not below the value: walk there from the estimate.
+  const int bd = d.BitLength();
+  const int b5 = pow5->BitLength();
+  bool lower = false;
+  const auto d_top = static_cast<std::uint64_t>(d.BitsBelow(bd, lower) >> 64);
+  const auto p_top = static_cast<std::uint64_t>(pow5->BitsBelow(b5, lower) >> 64);
+  const UInt128 estimate_bits = (static_cast<UInt128>(d_top) << 64) / p_top;
+  const Extended estimate = RoundExact(estimate_bits, bd - b5 - static_cast<int>(k) - 64, false);
+  UInt128 rank = estimate.IsInf() ? kInfinityRank
+                                  : (static_cast<UInt128>(estimate.biased_exponent()) << 63) |
+                                        (estimate.significand() & (Extended::kIntegerBit - 1));
+  constexpr int kMostSteps = 64;
+  int steps = 0;
+  int here = order(rank);
+  if (here > 0) {
+    while (here > 0 && steps < kMostSteps) {
+      ++rank;
+      ++steps;
+      here = order(rank);
+    }
+  } else {
+    while (rank > 0 && steps < kMostSteps) {
+      const int below = order(rank - 1);
+      if (below > 0) break;
+      --rank;
+      ++steps;
+      here = below;
     }
   }
-  if (low >= kInfinityRank) return Extended::Infinity();
-  const int order = CompareWithHalfway(d, *pow5, k, low, *left, *right);
-  if (order == 0 && (FromRank(low).significand & 1) != 0) ++low;
-  return FromRankToExtended(low);
+  if (steps == kMostSteps) {
+    // Far from the estimate (never seen): search the two binades the value can
+    // lie in, D / 5^k being in (2^(bd - 1 - b5), 2^(bd - b5 + 1)).
+    const long low_log = bd - 1 - b5 - k;
+    UInt128 low = RankOfPowerOfTwo(low_log - 1);
+    UInt128 high = RankOfPowerOfTwo(low_log + 2);
+    while (low < high) {  // the answer lies in [low, high]
+      const UInt128 middle = low + (high - low) / 2;
+      if (order(middle) <= 0) {
+        high = middle;
+      } else {
+        low = middle + 1;
+      }
+    }
+    rank = low;
+    here = order(rank);
+  }
+  if (rank >= kInfinityRank) return Extended::Infinity();
+  if (here == 0 && (FromRank(rank).significand & 1) != 0) ++rank;  // a tie: to even
+  return FromRankToExtended(rank);
 }
 
 }  // namespace
@@ -173,7 +226,8 @@ Extended DecimalToExtended(std::string_view digits, long exponent) {
                       dividend % divisor != 0);
   }
 
-  auto d = std::make_unique<Big>();
+  Big* const d = &ThreadScratch().digits;
+  *d = Big();
   ReadDigits(digits, *d);
   if (p >= 0) {
     // An integer: its top 128 bits and whether anything below them is set.
