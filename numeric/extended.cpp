@@ -56,13 +56,13 @@ bool PassNaN(Extended x, Extended y, Extended& result) {
   if (!x_nan && !y_nan) return false;
   if (x_nan && y_nan) {
     // A quiet NaN beats a signaling one; between two of a kind the larger
-    // significand wins, and on a tie the first operand's sign is kept.
+    // significand wins, and on a tie the positive one.
     if (IsSignaling(x) != IsSignaling(y)) {
       result = Quiet(IsSignaling(x) ? y : x);
     } else if (x.significand() != y.significand()) {
       result = Quiet(x.significand() > y.significand() ? x : y);
     } else {
-      result = Quiet(x);
+      result = Quiet(x.negative() ? y : x);
     }
   } else {
     result = Quiet(x_nan ? x : y);

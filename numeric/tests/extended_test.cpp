@@ -139,6 +139,9 @@ TEST(ExtendedTest, ArithmeticEdges) {
       {"1 / INF", Extended(1) / Extended::Infinity(true), Fields(0, 0x8000)},
       {"unnormal operand", Fields(1, 0x3FFF) * 1, Extended::DefaultNaN()},
       {"pseudo-denormal operand", Fields(kTopBit, 0) * 1, least_normal},
+      {"two NaNs alike but for the sign: the positive one",
+       Fields(kTopBit | (kTopBit >> 1) | 9, 0xFFFF) * Fields(kTopBit | (kTopBit >> 1) | 9, 0x7FFF),
+       Fields(kTopBit | (kTopBit >> 1) | 9, 0x7FFF)},
       {"signaling NaN made quiet", Fields(kTopBit | 5, 0x7FFF) * 1, Fields(kTopBit | (kTopBit >> 1) | 5, 0x7FFF)},
   };
   for (const Case& c : cases) {
