@@ -13,6 +13,7 @@
 #include "numeric/internal/c_locale.h"
 #include "numeric/internal/decimal_to_extended.h"
 #include "numeric/internal/x87.h"
+#include "numeric/tests/extended_literal.h"
 #include "report.h"
 
 namespace {
@@ -21,12 +22,7 @@ using numeric::Extended;
 using numeric::x87::FromLongDouble;
 using numeric::x87::ToLongDouble;
 
-std::string Hex(Extended x) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%04x:%016llx", x.sign_exponent(),
-                static_cast<unsigned long long>(x.significand()));
-  return text;
-}
+using numeric_test::Hex;
 
 Extended Pattern(const unsigned char* bytes) {
   std::uint64_t significand;

@@ -70,6 +70,15 @@ bool PassNaN(Extended x, Extended y, Extended& result) {
   return true;
 }
 
+// Both operands normal, the calculation's usual case: no NaN, infinity, zero or
+// denormal to sort out.
+bool BothNormal(Extended x, Extended y) {
+  auto normal = [](Extended v) {
+    return v.biased_exponent() - 1 < kTop - 1 && (v.significand() & Extended::kIntegerBit) != 0;
+  };
+  return normal(x) && normal(y);
+}
+
 Extended SignedZero(bool negative) { return Extended::FromFields(0, negative ? 0x8000u : 0u); }
 
 }  // namespace
@@ -97,7 +106,7 @@ Extended RoundToExtended(bool negative, int exponent, UInt128 bits, bool sticky)
   } else {
     kept = static_cast<std::uint64_t>(bits >> dropped);
     round_bit = ((bits >> (dropped - 1)) & 1) != 0;
-    const UInt128 below = dropped == 1 ? 0 : bits << (129 - dropped);
+    const UInt128 below = bits << (129 - dropped);  // dropped is at least 64 here
     rest = below != 0 || sticky;
   }
   if (round_bit && (rest || (kept & 1) != 0)) {
@@ -127,32 +136,6 @@ std::uint64_t ShiftRightRounded(std::uint64_t value, int shift, bool sticky) {
 }
 
 }  // namespace detail
-
-Extended::Extended(double value) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  const bool negative = (bits >> 63) != 0;
-  const unsigned sign = negative ? 0x8000u : 0u;
-  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  if (biased == 0x7FF) {
-    // Infinity, or a NaN with its payload at the top, made quiet as the unit does.
-    *this = fraction == 0 ? Infinity(negative)
-                          : FromFields(kIntegerBit | kQuietBit | (fraction << 11), kTop | sign);
-    return;
-  }
-  if (biased == 0) {
-    if (fraction == 0) {
-      *this = SignedZero(negative);
-      return;
-    }
-    const int shift = std::countl_zero(fraction);  // >= 12
-    *this = FromFields(fraction << shift,
-                       static_cast<unsigned>(-1022 - (shift - 11) + kBias) | sign);
-    return;
-  }
-  *this = FromFields(kIntegerBit | (fraction << 11), static_cast<unsigned>(biased - 1023 + kBias) | sign);
-}
 
 double Extended::ToDouble() const {
   const bool is_negative = negative();
@@ -192,14 +175,16 @@ double Extended::ToDouble() const {
 }
 
 Extended operator*(Extended x, Extended y) {
-  Extended result;
-  if (PassNaN(x, y, result)) return result;
   const bool negative = x.negative() != y.negative();
-  if (x.IsInf() || y.IsInf()) {
-    if (x.IsZero() || y.IsZero()) return Extended::DefaultNaN();
-    return Extended::Infinity(negative);
+  if (!BothNormal(x, y)) [[unlikely]] {
+    Extended result;
+    if (PassNaN(x, y, result)) return result;
+    if (x.IsInf() || y.IsInf()) {
+      if (x.IsZero() || y.IsZero()) return Extended::DefaultNaN();
+      return Extended::Infinity(negative);
+    }
+    if (x.IsZero() || y.IsZero()) return SignedZero(negative);
   }
-  if (x.IsZero() || y.IsZero()) return SignedZero(negative);
   const Unpacked a = Unpack(x);
   const Unpacked b = Unpack(y);
   UInt128 product = static_cast<UInt128>(a.significand) * b.significand;  // [2^126, 2^128)
@@ -212,15 +197,17 @@ Extended operator*(Extended x, Extended y) {
 }
 
 Extended operator/(Extended x, Extended y) {
-  Extended result;
-  if (PassNaN(x, y, result)) return result;
   const bool negative = x.negative() != y.negative();
-  if (x.IsInf()) {
-    return y.IsInf() ? Extended::DefaultNaN() : Extended::Infinity(negative);
+  if (!BothNormal(x, y)) [[unlikely]] {
+    Extended result;
+    if (PassNaN(x, y, result)) return result;
+    if (x.IsInf()) {
+      return y.IsInf() ? Extended::DefaultNaN() : Extended::Infinity(negative);
+    }
+    if (y.IsInf()) return SignedZero(negative);
+    if (y.IsZero()) return x.IsZero() ? Extended::DefaultNaN() : Extended::Infinity(negative);
+    if (x.IsZero()) return SignedZero(negative);
   }
-  if (y.IsInf()) return SignedZero(negative);
-  if (y.IsZero()) return x.IsZero() ? Extended::DefaultNaN() : Extended::Infinity(negative);
-  if (x.IsZero()) return SignedZero(negative);
   const Unpacked a = Unpack(x);
   const Unpacked b = Unpack(y);
   const UInt128 dividend = static_cast<UInt128>(a.significand) << 64;

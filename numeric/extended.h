@@ -37,7 +37,7 @@ class Extended {
   static constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 
   constexpr Extended() = default;  // +0
-  Extended(double value);          // NOLINT(google-explicit-constructor): exact, as a C++ widening
+  constexpr Extended(double value);  // NOLINT(google-explicit-constructor): exact, as a C++ widening
   // A long double would reach the double constructor rounded; its width differs
   // from processor to processor, so it has no way in (numeric/internal/x87.h
   // converts the x87 format bit for bit where there is one).
@@ -100,6 +100,30 @@ class Extended {
   std::uint64_t significand_ = 0;
   std::uint16_t sign_exponent_ = 0;
 };
+
+// In the header: the calculation widens a double at almost every operation.
+constexpr Extended::Extended(double value) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  const unsigned sign = (bits >> 63) != 0 ? 0x8000u : 0u;
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased == 0x7FF) {
+    // Infinity, or a NaN with its payload at the top, made quiet as the unit does.
+    significand_ = kIntegerBit | (fraction == 0 ? 0 : (std::uint64_t{1} << 62) | (fraction << 11));
+    sign_exponent_ = static_cast<std::uint16_t>(kMaxBiasedExponent | sign);
+  } else if (biased == 0) {
+    sign_exponent_ = static_cast<std::uint16_t>(sign);  // a zero keeps its sign
+    if (fraction != 0) {
+      // A denormal double is a normal extended value.
+      const int shift = std::countl_zero(fraction);  // >= 12
+      significand_ = fraction << shift;
+      sign_exponent_ = static_cast<std::uint16_t>((-1022 - (shift - 11) + kExponentBias) | sign);
+    }
+  } else {
+    significand_ = kIntegerBit | (fraction << 11);
+    sign_exponent_ = static_cast<std::uint16_t>((biased - 1023 + kExponentBias) | sign);
+  }
+}
 
 template <std::integral Integer>
   requires(!std::same_as<Integer, bool>)

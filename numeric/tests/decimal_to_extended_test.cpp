@@ -13,6 +13,7 @@
 
 #include "numeric/internal/uint128.h"
 #include "numeric/internal/x87.h"
+#include "numeric/tests/extended_literal.h"
 
 #if CALC_HAVE_X87_REFERENCE
 #include <cstdlib>
@@ -28,12 +29,7 @@ using numeric::detail::DecimalToExtended;
 
 constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
 
-std::string Hex(Extended x) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%04x:%016llx", x.sign_exponent(),
-                static_cast<unsigned long long>(x.significand()));
-  return text;
-}
+using numeric_test::Hex;
 
 // The exact decimal digits of m x 2^e, with value = 0.<digits> x 10^exponent.
 struct Decimal {

@@ -1,8 +1,11 @@
 // Extended values written as decimal text in the tests, correctly rounded as a
 // compiler rounds a long double literal on x86, on every target:
 //   X("12.5") == Extended(12.5);  X("-1.5e20");  X("1.18973149535723e4932")
+// and their encodings written out for the tests' messages:
+//   Hex(X("1")) == "3fff:8000000000000000"   (sign and exponent, significand)
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -30,6 +33,13 @@ inline numeric::Extended X(std::string_view text) {
   if (i < text.size()) exponent += std::strtol(std::string(text.substr(i + 1)).c_str(), nullptr, 10);
   const numeric::Extended value = numeric::detail::DecimalToExtended(digits, exponent);
   return negative ? -value : value;
+}
+
+inline std::string Hex(numeric::Extended x) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%04x:%016llx", x.sign_exponent(),
+                static_cast<unsigned long long>(x.significand()));
+  return text;
 }
 
 }  // namespace numeric_test

@@ -17,6 +17,7 @@
 #include "numeric/checked_arith.h"
 #include "numeric/fault.h"
 #include "numeric/internal/x87.h"
+#include "numeric/tests/extended_literal.h"
 
 namespace {
 
@@ -28,12 +29,7 @@ Extended Fields(std::uint64_t significand, unsigned sign_exponent) {
   return Extended::FromFields(significand, sign_exponent);
 }
 
-std::string Hex(Extended x) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%04x:%016llx", x.sign_exponent(),
-                static_cast<unsigned long long>(x.significand()));
-  return text;
-}
+using numeric_test::Hex;
 
 std::uint64_t DoubleBits(double x) {
   std::uint64_t bits;
