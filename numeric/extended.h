@@ -37,7 +37,8 @@ class Extended {
   static constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 
   constexpr Extended() = default;  // +0
-  constexpr Extended(double value);  // NOLINT(google-explicit-constructor): exact, as a C++ widening
+  // NOLINTNEXTLINE(google-explicit-constructor): exact, as a C++ widening
+  constexpr Extended(double value);
   // A long double would reach the double constructor rounded; its width differs
   // from processor to processor, so it has no way in (numeric/internal/x87.h
   // converts the x87 format bit for bit where there is one).
