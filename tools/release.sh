@@ -39,8 +39,11 @@ build_release_tree() {
 }
 
 # package_tree BUILD OUT: the build's .deb (cpack) into OUT; prints its path.
+# cpack runs inside the build folder, where a relative -B would name a folder
+# below it: the build's path is made absolute first.
 package_tree() {
-  local build="$1" out="$2"
+  local build out="$2"
+  build=$(cd "$1" && pwd) || return 1
   rm -rf "$build/release-package"
   (cd "$build" && cpack -B "$build/release-package" >/dev/null) || return 1
   local deb

@@ -11,9 +11,19 @@ set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 
-# The C library and the compiler's own libraries live in /usr/aarch64-linux-gnu;
-# qemu looks for the program's dynamic loader and libraries there.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
+# qemu-aarch64 -L PREFIX looks for the program's dynamic loader and libraries
+# under PREFIX first. Where the arm64 C library is installed beside the amd64
+# one (libc6:arm64, which qt6-base-dev:arm64 brings, with libstdc++6:arm64),
+# the programs run on it, from /: the arm64 Qt and everything else under
+# /usr/lib/aarch64-linux-gnu was built against that C library, and a Qt program
+# started on the cross compiler's copy of it hangs at start. Without it (the
+# core alone, no arm64 packages) they run on the cross compiler's C library and
+# its own libraries in /usr/aarch64-linux-gnu.
+if(EXISTS /lib/ld-linux-aarch64.so.1 AND EXISTS /usr/lib/aarch64-linux-gnu/libstdc++.so.6)
+  set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /)
+else()
+  set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
+endif()
 
 # Programs (moc, gzip) are the build machine's; libraries, headers and packages
 # are looked for in the multiarch folders first, then in the shared ones.

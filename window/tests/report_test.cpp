@@ -196,6 +196,18 @@ class ReportTest : public QObject {
     const QString proposed = SaveThroughDialog(form.get(), path);
     QCOMPARE(proposed, program + "-" + QDate::currentDate().toString(Qt::ISODate) + ".pdf");
     QVERIFY(QFileInfo(path).isFile());
+    QFile pdf(path);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QCOMPARE(pdf.read(5), QByteArrayLiteral("%PDF-"));
+    pdf.close();
+    // pdfinfo and pdftotext are child processes, which a Qt program under
+    // qemu-user cannot start; the native run reads the PDF back.
+    const QString emulator = qEnvironmentVariable("CALC_TEST_EMULATOR");
+    if (!emulator.isEmpty()) {
+      QSKIP(qPrintable("Saved through the dialog; the PDF's pages, metadata and text are read "
+                       "back only natively: pdfinfo and pdftotext cannot be started under " +
+                       emulator));
+    }
     QCOMPARE(PdfInfo(path, "Pages"), QStringLiteral("1"));
     // The metadata names the report, the program with its version, and a subject.
     QCOMPARE(PdfInfo(path, "Title"), "Отчёт: " + caption.trimmed());
