@@ -104,7 +104,8 @@ class Extended {
 
 // In the header: the calculation widens a double at almost every operation.
 constexpr Extended::Extended(double value) {
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  // The builtin: not every standard library of the targets has std::bit_cast yet.
+  const std::uint64_t bits = __builtin_bit_cast(std::uint64_t, value);
   const unsigned sign = (bits >> 63) != 0 ? 0x8000u : 0u;
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
