@@ -18,10 +18,12 @@ endfunction()
 # cmake/toolchains/) a Qt Test program runs many times slower than natively:
 # its time limits, Qt Test's for each test function (5 minutes unless
 # QTEST_FUNCTION_TIMEOUT says otherwise) and CTest's for the whole program,
-# are this many times the native ones there. CALC_TEST_EMULATOR tells a test
-# what it runs under, for what an emulator cannot do (qemu-user cannot start a
-# child process from a Qt program). A native build keeps its limits.
-set(CALC_EMULATED_TIME_FACTOR 6)
+# are this many times the native ones there (calculator_monkey_test's one
+# function took 16 minutes under qemu-aarch64 on two busy cores). A native
+# build keeps its limits. CALC_TEST_EMULATOR tells a test what it runs under,
+# for what an emulator cannot do (qemu-user cannot start a child process from
+# a Qt program).
+set(CALC_EMULATED_TIME_FACTOR 10)
 
 # calc_gui_test_properties(name TIMEOUT seconds [LABELS ...] [ENV VAR=value ...]):
 # a Qt Test run's labels (gui and LABELS), its environment (the offscreen
