@@ -6,12 +6,27 @@
 // --circuit of the open calculator and --decimal-comma when it is ticked.
 "use strict";
 (function () {
-  // Runs in the worker; its only way to the page is postMessage.
+  // Runs in the worker; its only way to the page is postMessage. The file is
+  // read a mebibyte at a time and handed to the core in the pieces it asks for;
+  // the results go to the page a mebibyte at a time (a message and a blob for
+  // each of coolcalc's 64 KiB writes cost more than the calculation).
   function batchWorker() {
+    const PIECE = 1 << 20;
     self.onmessage = function (event) {
       const job = event.data;
       const reader = new FileReaderSync();
       let position = 0;
+      let ahead = new Uint8Array(0);  // read from the file, not yet handed to the core
+      let aheadAt = 0;
+      let out = new Uint8Array(PIECE);  // results not yet sent
+      let outAt = 0;
+      const send = function () {
+        if (outAt === 0) return;
+        const chunk = outAt === out.length ? out : out.slice(0, outAt);
+        self.postMessage({type: "output", chunk: chunk}, [chunk.buffer]);
+        out = new Uint8Array(PIECE);
+        outAt = 0;
+      };
       const config = {
         instantiateWasm: function (imports, receive) {
           WebAssembly.instantiate(job.module, imports).then(function (instance) {
@@ -20,17 +35,33 @@
           return {};
         },
         batchRead: function (pointer, size) {
-          const end = Math.min(job.file.size, position + size);
-          if (end <= position) return 0;
-          const bytes = new Uint8Array(reader.readAsArrayBuffer(job.file.slice(position, end)));
-          config.HEAPU8.set(bytes, pointer);
-          position += bytes.length;
-          self.postMessage({type: "progress", done: position});
-          return bytes.length;
+          if (aheadAt === ahead.length) {
+            const end = Math.min(job.file.size, position + Math.max(size, PIECE));
+            if (end <= position) return 0;
+            try {
+              ahead = new Uint8Array(reader.readAsArrayBuffer(job.file.slice(position, end)));
+            } catch (error) {
+              return -1;  // the core reports it as coolcalc does: the file could not be read
+            }
+            aheadAt = 0;
+            position += ahead.length;
+            self.postMessage({type: "progress", done: position});
+            if (ahead.length === 0) return 0;
+          }
+          const count = Math.min(size, ahead.length - aheadAt);
+          config.HEAPU8.set(ahead.subarray(aheadAt, aheadAt + count), pointer);
+          aheadAt += count;
+          return count;
         },
         batchWrite: function (pointer, size) {
-          const chunk = config.HEAPU8.slice(pointer, pointer + size);
-          self.postMessage({type: "output", chunk: chunk}, [chunk.buffer]);
+          while (size > 0) {
+            const count = Math.min(size, out.length - outAt);
+            out.set(config.HEAPU8.subarray(pointer, pointer + count), outAt);
+            outAt += count;
+            pointer += count;
+            size -= count;
+            if (outAt === out.length) send();
+          }
         },
         batchError: function (pointer, size) {
           const chunk = config.HEAPU8.slice(pointer, pointer + size);
@@ -44,6 +75,7 @@
         } catch (error) {
           status = -1;
         }
+        send();
         self.postMessage({type: "done", status: status});
       });
     };
