@@ -89,30 +89,37 @@
     // hidden (showing or printing brings it up to date), unless always.
     refresh(always) {
       if (!this.calculator.activated || (this.panel.hidden && !always)) return;
-      this.data = this.calculator.core.allGroups(this.calculator.index);
-      const selected = this.calculator.core.spin(this.calculator.spin.value, 0).group - 1;
+      // The core answers the six groups only when they differ from those held.
+      const answer = this.calculator.core.allGroups(this.calculator.index,
+                                                    this.data ? this.data.version : -1);
       const body = this.table.tBodies[0];
-      this.data.groups.forEach((group, row) => {
-        let tr = body.rows[row];
-        if (!tr) {
-          tr = body.insertRow();
-          const th = document.createElement("th");
-          th.scope = "row";
-          tr.appendChild(th);
-          for (let column = 0; column < 6; column++) tr.insertCell();
-        }
+      if (answer.groups) {
+        this.data = answer;
+        this.data.groups.forEach((group, row) => {
+          let tr = body.rows[row];
+          if (!tr) {
+            tr = body.insertRow();
+            const th = document.createElement("th");
+            th.scope = "row";
+            tr.appendChild(th);
+            for (let column = 0; column < 6; column++) tr.insertCell();
+          }
+          setText(tr.cells[0], group.caption);
+          for (let column = 0; column < 6; column++) {
+            const td = tr.cells[column + 1];
+            setText(td, cellText(group, column));
+            const cellClass = column === group.cells.length && group.fault !== null ? "fault" : "";
+            if (td.className !== cellClass) td.className = cellClass;
+          }
+        });
+        while (body.rows.length > this.data.groups.length) body.deleteRow(-1);
+        this.drawChart();
+      }
+      const selected = this.calculator.core.spin(this.calculator.spin.value, 0).group - 1;
+      Array.from(body.rows).forEach((tr, row) => {
         const rowClass = row === selected ? "selected" : "";
         if (tr.className !== rowClass) tr.className = rowClass;
-        setText(tr.cells[0], group.caption);
-        for (let column = 0; column < 6; column++) {
-          const td = tr.cells[column + 1];
-          setText(td, cellText(group, column));
-          const cellClass = column === group.cells.length && group.fault !== null ? "fault" : "";
-          if (td.className !== cellClass) td.className = cellClass;
-        }
       });
-      while (body.rows.length > this.data.groups.length) body.deleteRow(-1);
-      this.drawChart();
     }
 
     // Two panels, the flow and kn: a bar a group with its value text above it
