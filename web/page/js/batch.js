@@ -8,23 +8,26 @@
 (function () {
   // Runs in the worker; its only way to the page is postMessage. The file is
   // read a mebibyte at a time and handed to the core in the pieces it asks for;
-  // the results go to the page a mebibyte at a time (a message and a blob for
-  // each of coolcalc's 64 KiB writes cost more than the calculation).
+  // the results are gathered in one buffer and go to the page as a blob a
+  // mebibyte at a time (a message and a blob for each of coolcalc's 64 KiB
+  // writes cost more than the calculation). The worker's memory must not grow
+  // with the file: an ArrayBuffer made for each piece, read or written, is
+  // garbage that its collector let pile up while the core ran (230 MB over a
+  // 200 MB file). So the blobs are made here from the one buffer, and the file
+  // is read as text of one character a byte, which the collector keeps up with.
   function batchWorker() {
     const PIECE = 1 << 20;
     self.onmessage = function (event) {
       const job = event.data;
       const reader = new FileReaderSync();
       let position = 0;
-      let ahead = new Uint8Array(0);  // read from the file, not yet handed to the core
+      let ahead = "";  // read from the file (a character a byte), not yet handed to the core
       let aheadAt = 0;
       let out = new Uint8Array(PIECE);  // results not yet sent
       let outAt = 0;
       const send = function () {
         if (outAt === 0) return;
-        const chunk = outAt === out.length ? out : out.slice(0, outAt);
-        self.postMessage({type: "output", chunk: chunk}, [chunk.buffer]);
-        out = new Uint8Array(PIECE);
+        self.postMessage({type: "output", blob: new Blob([out.subarray(0, outAt)])});
         outAt = 0;
       };
       const config = {
@@ -39,7 +42,7 @@
             const end = Math.min(job.file.size, position + Math.max(size, PIECE));
             if (end <= position) return 0;
             try {
-              ahead = new Uint8Array(reader.readAsArrayBuffer(job.file.slice(position, end)));
+              ahead = reader.readAsBinaryString(job.file.slice(position, end));
             } catch (error) {
               return -1;  // the core reports it as coolcalc does: the file could not be read
             }
@@ -49,7 +52,8 @@
             if (ahead.length === 0) return 0;
           }
           const count = Math.min(size, ahead.length - aheadAt);
-          config.HEAPU8.set(ahead.subarray(aheadAt, aheadAt + count), pointer);
+          const heap = config.HEAPU8;
+          for (let i = 0; i < count; i++) heap[pointer + i] = ahead.charCodeAt(aheadAt + i);
           aheadAt += count;
           return count;
         },
@@ -159,7 +163,7 @@
       if (data.type === "progress") {
         this.progress.value = data.done;
       } else if (data.type === "output") {
-        this.parts.push(new Blob([data.chunk]));
+        this.parts.push(data.blob);
       } else if (data.type === "error") {
         this.errors.push(data.chunk);
       } else if (data.type === "done") {
