@@ -3,6 +3,7 @@
 // run. Not a test: it never fails on speed.
 //
 //   node bench/web_bench.js PAGE_DIR COOLCALC OBJECTS_1M.csv OBJECTS_200MB.csv [--runs N]
+//                           [--only bytes|load|change|batch|memory]
 //
 // PAGE_DIR is the built page (build-bench/web), COOLCALC the native program, the
 // two CSV files random objects (bench.sh writes them). The peer of the load and
@@ -30,8 +31,16 @@ if (runsAt >= 0) {
   runs = Math.max(3, Number(args[runsAt + 1]) || runs);
   args.splice(runsAt, 2);
 }
+let only = null;  // one part: bytes, load, change, batch or memory
+const onlyAt = args.indexOf("--only");
+if (onlyAt >= 0) {
+  only = args[onlyAt + 1];
+  args.splice(onlyAt, 2);
+}
+const part = (name) => only === null || only === name;
 if (args.length !== 4) {
-  console.error("usage: node bench/web_bench.js PAGE_DIR COOLCALC OBJECTS_1M.csv OBJECTS_200MB.csv [--runs N]");
+  console.error("usage: node bench/web_bench.js PAGE_DIR COOLCALC OBJECTS_1M.csv OBJECTS_200MB.csv " +
+                "[--runs N] [--only bytes|load|change|batch|memory]");
   process.exit(2);
 }
 const [pageDir, coolcalc, objects1m, objectsBig] = [path.resolve(args[0]), path.resolve(args[1]),
@@ -407,123 +416,135 @@ async function memory(file) {
       await page.close();
     }
 
-    // Bytes.
-    const bytes = await bytesLoaded(browser, pageDir);
-    const peerBytes = await bytesLoaded(browser, peerDir);
-    console.log(`\nBytes loaded: ${bytes.names.length} files (${bytes.names.join(", ")}), ` +
-                `${kib(bytes.raw)}, ${kib(bytes.gzip)} gzip -9; no WebAssembly: ${kib(peerBytes.gzip)} gzip`);
-    if (bytes.elsewhere.length > 0) console.log("  requests to another origin: " + bytes.elsewhere.join(", "));
-    const limit = 150 * 1000;
-    summaryRow("page: everything it loads, gzip -9", kib(bytes.gzip),
-               "no WebAssembly: " + kib(peerBytes.gzip), (bytes.gzip / peerBytes.gzip).toFixed(2) + "x",
-               "<= 150 KB", verdict(bytes.gzip <= limit && bytes.elsewhere.length === 0,
-                                    bytes.elsewhere.length ? "loads from another origin" : "over 150 KB"));
+    if (part("bytes")) {
+      const bytes = await bytesLoaded(browser, pageDir);
+      const peerBytes = await bytesLoaded(browser, peerDir);
+      console.log(`\nBytes loaded: ${bytes.names.length} files (${bytes.names.join(", ")}), ` +
+                  `${kib(bytes.raw)}, ${kib(bytes.gzip)} gzip -9; no WebAssembly: ${kib(peerBytes.gzip)} gzip`);
+      if (bytes.elsewhere.length > 0) console.log("  requests to another origin: " + bytes.elsewhere.join(", "));
+      const limit = 150 * 1000;
+      summaryRow("page: everything it loads, gzip -9", kib(bytes.gzip),
+                 "no WebAssembly: " + kib(peerBytes.gzip), (bytes.gzip / peerBytes.gzip).toFixed(2) + "x",
+                 "<= 150 KB", verdict(bytes.gzip <= limit && bytes.elsewhere.length === 0,
+                                      bytes.elsewhere.length ? "loads from another origin" : "over 150 KB"));
+
+    }
 
     // Load, alternating in one tab, after one unmeasured load of each.
-    const loadContext = await browser.newContext();
-    await loadContext.addInitScript(watchFirstResults);
-    const tab = await loadContext.newPage();
-    await loadOnce(tab, pageDir);
-    await loadOnce(tab, peerDir);
-    const subjectLoads = [], peerLoads = [], readyLoads = [], loadRatios = [];
-    for (let i = 0; i < runs; i++) {
-      const order = i % 2 === 0 ? [pageDir, peerDir] : [peerDir, pageDir];
-      const got = {};
-      for (const dir of order) got[dir] = await loadOnce(tab, dir);
-      subjectLoads.push(got[pageDir].painted);
-      readyLoads.push(got[pageDir].ready);
-      peerLoads.push(got[peerDir].painted);
-      loadRatios.push(got[pageDir].painted / got[peerDir].painted);
+    if (part("load")) {
+      const loadContext = await browser.newContext();
+      await loadContext.addInitScript(watchFirstResults);
+      const tab = await loadContext.newPage();
+      await loadOnce(tab, pageDir);
+      await loadOnce(tab, peerDir);
+      const subjectLoads = [], peerLoads = [], readyLoads = [], loadRatios = [];
+      for (let i = 0; i < runs; i++) {
+        const order = i % 2 === 0 ? [pageDir, peerDir] : [peerDir, pageDir];
+        const got = {};
+        for (const dir of order) got[dir] = await loadOnce(tab, dir);
+        subjectLoads.push(got[pageDir].painted);
+        readyLoads.push(got[pageDir].ready);
+        peerLoads.push(got[peerDir].painted);
+        loadRatios.push(got[pageDir].painted / got[peerDir].painted);
+      }
+      await loadContext.close();
+      const loadS = median(subjectLoads), loadP = median(peerLoads), loadR = median(loadRatios);
+      console.log(`\nNavigation to the first results painted, file://, in one tab, ${runs} of each alternating:`);
+      console.log(`  page:             median ${ms(loadS)} (quartiles ${ms(quantile(subjectLoads, 0.25))}-${ms(quantile(subjectLoads, 0.75))}); results in the controls at ${ms(median(readyLoads))}`);
+      console.log(`  no WebAssembly:   median ${ms(loadP)} (quartiles ${ms(quantile(peerLoads, 0.25))}-${ms(quantile(peerLoads, 0.75))})`);
+      console.log(`  page / peer of each pair: median ${loadR.toFixed(2)}x (quartiles ${quantile(loadRatios, 0.25).toFixed(2)}x-${quantile(loadRatios, 0.75).toFixed(2)}x)`);
+      summaryRow(`page: navigation to first results painted (median of ${runs})`, ms(loadS),
+                 "same markup, no WebAssembly: " + ms(loadP), loadR.toFixed(2) + "x", "<= 100 ms; <= 1.5x",
+                 verdict(loadS <= 100 && loadR <= 1.5, loadS > 100 ? "over 100 ms" : "over 1.5x"));
+
     }
-    await loadContext.close();
-    const loadS = median(subjectLoads), loadP = median(peerLoads), loadR = median(loadRatios);
-    console.log(`\nNavigation to the first results painted, file://, in one tab, ${runs} of each alternating:`);
-    console.log(`  page:             median ${ms(loadS)} (quartiles ${ms(quantile(subjectLoads, 0.25))}-${ms(quantile(subjectLoads, 0.75))}); results in the controls at ${ms(median(readyLoads))}`);
-    console.log(`  no WebAssembly:   median ${ms(loadP)} (quartiles ${ms(quantile(peerLoads, 0.25))}-${ms(quantile(peerLoads, 0.75))})`);
-    console.log(`  page / peer of each pair: median ${loadR.toFixed(2)}x (quartiles ${quantile(loadRatios, 0.25).toFixed(2)}x-${quantile(loadRatios, 0.75).toFixed(2)}x)`);
-    summaryRow(`page: navigation to first results painted (median of ${runs})`, ms(loadS),
-               "same markup, no WebAssembly: " + ms(loadP), loadR.toFixed(2) + "x", "<= 100 ms; <= 1.5x",
-               verdict(loadS <= 100 && loadR <= 1.5, loadS > 100 ? "over 100 ms" : "over 1.5x"));
 
     // A change, with Все группы shown and hidden, page and peer alternating.
-    const perPage = 150;
-    const changeTimes = {page: {shown: [], hidden: []}, peer: {shown: [], hidden: []}};
-    let wrong = 0, throttled = 0;
-    for (let round = 0; round < 2; round++) {
-      for (const shown of [true, false]) {
-        const order = round % 2 === 0 ? ["page", "peer"] : ["peer", "page"];
-        for (const who of order) {
-          const got = await changes(browser, who === "page" ? pageDir : peerDir, perPage, shown);
-          changeTimes[who][shown ? "shown" : "hidden"].push(...got.times);
-          wrong += got.wrong;
-          throttled += got.throttled;
+    if (part("change")) {
+      const perPage = 150;
+      const changeTimes = {page: {shown: [], hidden: []}, peer: {shown: [], hidden: []}};
+      let wrong = 0, throttled = 0;
+      for (let round = 0; round < 2; round++) {
+        for (const shown of [true, false]) {
+          const order = round % 2 === 0 ? ["page", "peer"] : ["peer", "page"];
+          for (const who of order) {
+            const got = await changes(browser, who === "page" ? pageDir : peerDir, perPage, shown);
+            changeTimes[who][shown ? "shown" : "hidden"].push(...got.times);
+            wrong += got.wrong;
+            throttled += got.throttled;
+          }
         }
       }
+      const change = (who, part) => median(changeTimes[who][part]);
+      console.log(`\nA change (Up on SpinEdit3: the handler, the core, outputs, link, Все группы; style and layout), ${2 * perPage} of each:`);
+      for (const part of ["shown", "hidden"]) {
+        const values = changeTimes.page[part];
+        console.log(`  Все группы ${part}: page median ${us(change("page", part))} (90th percentile ${us(quantile(values, 0.9))}), ` +
+                    `no WebAssembly ${us(change("peer", part))}`);
+      }
+      if (wrong > 0) console.log(`  ${wrong} changes did not show the next group, or left the link as it was`);
+      console.log("  (the address follows the link at most every 100 ms, in a task of its own: not in these figures)");
+      if (throttled > 0) console.log(`  the browser throttled history.replaceState ${throttled} times`);
+      summaryRow("page: a change (spin Up), Все группы shown", us(change("page", "shown")),
+                 "no WebAssembly: " + us(change("peer", "shown")),
+                 (change("page", "shown") / change("peer", "shown")).toFixed(2) + "x", "<= 1 ms",
+                 verdict(change("page", "shown") <= 1 && wrong === 0, wrong ? "a change went wrong" : "over 1 ms"));
+      summaryRow("page: a change (spin Up), Все группы hidden", us(change("page", "hidden")),
+                 "no WebAssembly: " + us(change("peer", "hidden")),
+                 (change("page", "hidden") / change("peer", "hidden")).toFixed(2) + "x", "<= 1 ms",
+                 verdict(change("page", "hidden") <= 1 && wrong === 0, wrong ? "a change went wrong" : "over 1 ms"));
+
     }
-    const change = (who, part) => median(changeTimes[who][part]);
-    console.log(`\nA change (Up on SpinEdit3: the handler, the core, outputs, link, Все группы; style and layout), ${2 * perPage} of each:`);
-    for (const part of ["shown", "hidden"]) {
-      const values = changeTimes.page[part];
-      console.log(`  Все группы ${part}: page median ${us(change("page", part))} (90th percentile ${us(quantile(values, 0.9))}), ` +
-                  `no WebAssembly ${us(change("peer", part))}`);
-    }
-    if (wrong > 0) console.log(`  ${wrong} changes did not show the next group, or left the link as it was`);
-    console.log("  (the address follows the link at most every 100 ms, in a task of its own: not in these figures)");
-    if (throttled > 0) console.log(`  the browser throttled history.replaceState ${throttled} times`);
-    summaryRow("page: a change (spin Up), Все группы shown", us(change("page", "shown")),
-               "no WebAssembly: " + us(change("peer", "shown")),
-               (change("page", "shown") / change("peer", "shown")).toFixed(2) + "x", "<= 1 ms",
-               verdict(change("page", "shown") <= 1 && wrong === 0, wrong ? "a change went wrong" : "over 1 ms"));
-    summaryRow("page: a change (spin Up), Все группы hidden", us(change("page", "hidden")),
-               "no WebAssembly: " + us(change("peer", "hidden")),
-               (change("page", "hidden") / change("peer", "hidden")).toFixed(2) + "x", "<= 1 ms",
-               verdict(change("page", "hidden") <= 1 && wrong === 0, wrong ? "a change went wrong" : "over 1 ms"));
 
     // The batch beside native coolcalc, alternating, after one unmeasured run of each
     // (whose outputs are compared byte for byte).
-    const rows = rowsOf(objects1m);
-    const batchRuns = Math.max(3, Math.round(runs / 4));
-    const first = await batchOnce(browser, pageDir, objects1m, true);
-    const native = nativeDigest(objects1m);
-    const same = first.size === native.size && first.sha256 === native.sha256;
-    const pageTimes = [], nativeTimes = [], batchRatios = [];
-    for (let i = 0; i < batchRuns; i++) {
-      let p, n;
-      if (i % 2 === 0) {
-        p = (await batchOnce(browser, pageDir, objects1m, false)).seconds;
-        n = nativeOnce(objects1m);
-      } else {
-        n = nativeOnce(objects1m);
-        p = (await batchOnce(browser, pageDir, objects1m, false)).seconds;
+    if (part("batch")) {
+      const rows = rowsOf(objects1m);
+      const batchRuns = Math.max(3, Math.round(runs / 4));
+      const first = await batchOnce(browser, pageDir, objects1m, true);
+      const native = nativeDigest(objects1m);
+      const same = first.size === native.size && first.sha256 === native.sha256;
+      const pageTimes = [], nativeTimes = [], batchRatios = [];
+      for (let i = 0; i < batchRuns; i++) {
+        let p, n;
+        if (i % 2 === 0) {
+          p = (await batchOnce(browser, pageDir, objects1m, false)).seconds;
+          n = nativeOnce(objects1m);
+        } else {
+          n = nativeOnce(objects1m);
+          p = (await batchOnce(browser, pageDir, objects1m, false)).seconds;
+        }
+        pageTimes.push(p);
+        nativeTimes.push(n);
+        batchRatios.push(n / p);
       }
-      pageTimes.push(p);
-      nativeTimes.push(n);
-      batchRatios.push(n / p);
+      const pageRate = rows / median(pageTimes), nativeRate = rows / median(nativeTimes);
+      const batchR = median(batchRatios);
+      console.log(`\nThe CSV batch over ${rows} rows (${mib(fs.statSync(objects1m).size)}), wall time from the file's choice to "done", ${batchRuns} of each alternating:`);
+      console.log(`  page:            ${pageTimes.map((t) => t.toFixed(2)).join(" ")} s; median ${Math.round(pageRate)} rows/s`);
+      console.log(`  native coolcalc: ${nativeTimes.map((t) => t.toFixed(2)).join(" ")} s; median ${Math.round(nativeRate)} rows/s`);
+      console.log(`  page / native rows/s of each pair: median ${batchR.toFixed(2)}x`);
+      console.log(`  the page's CSV ${same ? "is" : "is NOT"} byte-identical to coolcalc's (${first.size} and ${native.size} bytes)`);
+      summaryRow(`page: CSV batch, ${rows} rows (wall, median of ${batchRuns})`, Math.round(pageRate) + " rows/s",
+                 "native coolcalc: " + Math.round(nativeRate) + " rows/s", batchR.toFixed(2) + "x",
+                 ">= 0.5x rows/s", verdict(batchR >= 0.5 && same, same ? "below 0.5x" : "output differs from coolcalc's"));
     }
-    const pageRate = rows / median(pageTimes), nativeRate = rows / median(nativeTimes);
-    const batchR = median(batchRatios);
-    console.log(`\nThe CSV batch over ${rows} rows (${mib(fs.statSync(objects1m).size)}), wall time from the file's choice to "done", ${batchRuns} of each alternating:`);
-    console.log(`  page:            ${pageTimes.map((t) => t.toFixed(2)).join(" ")} s; median ${Math.round(pageRate)} rows/s`);
-    console.log(`  native coolcalc: ${nativeTimes.map((t) => t.toFixed(2)).join(" ")} s; median ${Math.round(nativeRate)} rows/s`);
-    console.log(`  page / native rows/s of each pair: median ${batchR.toFixed(2)}x`);
-    console.log(`  the page's CSV ${same ? "is" : "is NOT"} byte-identical to coolcalc's (${first.size} and ${native.size} bytes)`);
-    summaryRow(`page: CSV batch, ${rows} rows (wall, median of ${batchRuns})`, Math.round(pageRate) + " rows/s",
-               "native coolcalc: " + Math.round(nativeRate) + " rows/s", batchR.toFixed(2) + "x",
-               ">= 0.5x rows/s", verdict(batchR >= 0.5 && same, same ? "below 0.5x" : "output differs from coolcalc's"));
   } finally {
     await browser.close();
   }
 
   // Memory over the big file, in a browser of its own.
-  const big = await memory(objectsBig);
-  const bigSize = mib(fs.statSync(objectsBig).size);
-  console.log(`\nPage memory over ${bigSize} (${big.seconds.toFixed(1)} s; "${big.status}"):`);
-  console.log(`  the page's renderer (of ${big.renderers}), anonymous resident memory: ${mib(big.idle)} idle, peak ${mib(big.peak)} over the batch`);
-  console.log(`  the page's JavaScript heap at most ${mib(big.heapPeak)} (Performance.getMetrics, every 200 ms)`);
-  console.log(`  browser process (it keeps the results as blobs): ${mib(big.browserIdle)} idle, peak ${mib(big.browserPeak)}`);
-  summaryRow(`page: memory over a ${bigSize} CSV (renderer's peak RssAnon)`, mib(big.peak),
-             "page idle: " + mib(big.idle), "+" + mib(big.peak - big.idle), "< 100 MB",
-             verdict(big.peak < 100 * 1000 * 1000, "100 MB or more"));
+  if (part("memory")) {
+    const big = await memory(objectsBig);
+    const bigSize = mib(fs.statSync(objectsBig).size);
+    console.log(`\nPage memory over ${bigSize} (${big.seconds.toFixed(1)} s; "${big.status}"):`);
+    console.log(`  the page's renderer (of ${big.renderers}), anonymous resident memory: ${mib(big.idle)} idle, peak ${mib(big.peak)} over the batch`);
+    console.log(`  the page's JavaScript heap at most ${mib(big.heapPeak)} (Performance.getMetrics, every 200 ms)`);
+    console.log(`  browser process (it keeps the results as blobs): ${mib(big.browserIdle)} idle, peak ${mib(big.browserPeak)}`);
+    summaryRow(`page: memory over a ${bigSize} CSV (renderer's peak RssAnon)`, mib(big.peak),
+               "page idle: " + mib(big.idle), "+" + mib(big.peak - big.idle), "< 100 MB",
+               verdict(big.peak < 100 * 1000 * 1000, "100 MB or more"));
+  }
   fs.rmSync(scratch, {recursive: true, force: true});
 })().catch((error) => {
   console.error("web_bench: " + (error && error.stack || error));
