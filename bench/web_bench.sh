@@ -3,12 +3,13 @@
 # built page, Playwright from web/package-lock.json (npm ci, no browser
 # download), Debian's Chromium, and two CSV files of random objects written by
 # the same generator as bench/coolcalc_bench.sh (1 M rows; about 200 MB).
-# Usage: bench/web_bench.sh PAGE_DIR COOLCALC
+# Usage: bench/web_bench.sh PAGE_DIR COOLCALC [web_bench.js options]
 # Where the page was not built (no emscripten) or Chromium is missing it says
 # so, adds a row saying why to $BENCH_SUMMARY and exits 0.
 set -euo pipefail
 page_dir="$1"
 coolcalc="$2"
+shift 2  # the rest goes to web_bench.js (--runs N, --only PART)
 root="$(cd "$(dirname "$0")/.." && pwd)"
 chromium="${CHROMIUM:-/usr/bin/chromium}"
 
