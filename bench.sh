@@ -9,6 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
 ensure_packages run bench
+# The page's benchmark needs emscripten, node and Chromium; without them it is
+# left out (bench/web_bench.sh says so in the table), the rest still runs.
+ensure_packages web || echo "bench.sh: the page's packages are missing; its benchmark is left out"
 configure_and_build build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DCALC_BUILD_BENCHMARKS=ON >/dev/null
 
@@ -38,6 +41,8 @@ section "Все группы and the report (bench_groups)"
 "$bin/bench_groups"
 section "coolcalc over 1 M CSV rows beside an awk one-liner (bench/coolcalc_bench.sh)"
 bench/coolcalc_bench.sh build-bench/apps/coolcalc/coolcalc
+section "The page in headless Chromium beside the same page without WebAssembly and native coolcalc (bench/web_bench.sh)"
+bench/web_bench.sh build-bench/web build-bench/apps/coolcalc/coolcalc
 
 section "Summary (medians; ratio = subject / peer unless it says faster)"
 awk -F'\t' '

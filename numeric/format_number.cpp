@@ -15,7 +15,15 @@ namespace {
 
 #include "numeric/internal/pow10_table.inc"
 
-static_assert(sizeof kPow10Table / sizeof kPow10Table[0] == kMaxPow10 - kMinPow10 + 1);
+static_assert(sizeof kPow10Table / sizeof kPow10Table[0] == kPow10Entries);
+
+// c(q), rebuilt from the table's entry at or below q (exact: the generator checks
+// every q).
+UInt128 Pow10Of(int q) {
+  const int index = (q - kMinPow10) / kPow10Step;
+  const int base = kMinPow10 + kPow10Step * index;
+  return RebuildPow10(kPow10Table[index], base, q - base);
+}
 
 constexpr std::uint64_t kPow10_17 = 100000000000000000u;
 constexpr std::uint64_t kPow10_18 = 1000000000000000000u;
@@ -49,10 +57,10 @@ EighteenDigits Generate(std::uint64_t m, int e) {
   // 10^q, q = 17 - k, brings |x| to [10^17, 10^18).
   int q = kGeneratedDigits - 1 - FloorLog10Pow2(e + 63);
   for (;;) {
-    const Pow10& power = kPow10Table[q - kMinPow10];
+    const UInt128 power = Pow10Of(q);
     // P = m x c(q), 192 bits; y = |x| 10^q lies in [P, P + m) / 2^s.
-    const UInt128 low = static_cast<UInt128>(m) * power.low;
-    const UInt128 high = static_cast<UInt128>(m) * power.high;
+    const UInt128 low = static_cast<UInt128>(m) * static_cast<std::uint64_t>(power);
+    const UInt128 high = static_cast<UInt128>(m) * static_cast<std::uint64_t>(power >> 64);
     const std::uint64_t p0 = static_cast<std::uint64_t>(low);
     const UInt128 p_top = high + (low >> 64);  // P >> 64
     // s = -(e + t(q)) lies in [130, 135]: P has 191 or 192 bits, y 57 to 61.

@@ -18,11 +18,20 @@ include("${EMSCRIPTEN_ROOT_PATH}/cmake/Modules/Platform/Emscripten.cmake")
 set(ENV{NODE_PATH} "/usr/share/nodejs:/usr/lib/nodejs")
 
 # C++ exceptions are off by default in emscripten; the core reports its faults
-# by exceptions, so every object and the link have them on. The heap grows as
-# needed (the default is a fixed 16 MiB).
-set(CMAKE_CXX_FLAGS_INIT "-fexceptions")
-set(CMAKE_C_FLAGS_INIT "-fexceptions")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -sALLOW_MEMORY_GROWTH=1")
+# by exceptions, so every object and the link have them on, as WebAssembly's own
+# exception handling (-fwasm-exceptions; node 18 and every current browser have
+# it). Emscripten's other way, -fexceptions, sends every call that might throw
+# from a frame with something to destroy through a JavaScript trampoline: it made
+# the page's core several times slower. The heap grows as needed (the default is
+# a fixed 16 MiB).
+#
+# The standard library's string functions come prebuilt in Debian's emscripten,
+# unoptimised (each small helper a call of its own); without the library's extern
+# templates (_LIBCPP_DISABLE_EXTERN_TEMPLATE) they are compiled here with the
+# code that calls them, and inlined: coolcalc over a CSV list runs a quarter faster.
+set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions -D_LIBCPP_DISABLE_EXTERN_TEMPLATE")
+set(CMAKE_C_FLAGS_INIT "-fwasm-exceptions")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1")
 
 # node 18 and later have a fetch() of their own, and the 3.1.6 run-time then
 # tries to fetch its .wasm as from a web server; without it the file is read.

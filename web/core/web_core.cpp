@@ -45,6 +45,10 @@ struct Form {
   const char* program;  // the desktop program it stands for; its error box title comes from it
   cooling::CircuitConstants constants;
   cooling::CoolingModel model{};
+  // Counts the changes of what "Все группы" shows: the model's inputs (every
+  // value a recalculation reads and does not write itself) and the separator.
+  int inputs_version = 0;
+  void InputsChanged() { inputs_version = (inputs_version + 1) % 1000000000; }
 };
 
 Form g_forms[kForms] = {
@@ -196,6 +200,7 @@ void PutBars(web::JsonText& json, const char* key, const Bars& bars) {
 // The decimal separator of the page's language; answers the one in force.
 CORE_EXPORT const char* core_set_separator(const char* separator) {
   numeric::SetDecimalSeparator(separator ? separator : ".");
+  for (Form& form : g_forms) form.InputsChanged();
   web::JsonText json;
   json.String(numeric::DecimalSeparator());
   return Answer(json.Take());
@@ -218,6 +223,7 @@ CORE_EXPORT const char* core_title(int form) {
 CORE_EXPORT const char* core_activate(int form_index, const char* spin_text) {
   Form& form = FormOf(form_index);
   const int group = GroupOf(spin_text);
+  form.InputsChanged();
   std::string edits;
   try {
     form.model.ResetToDefaults(form.constants);
@@ -239,6 +245,7 @@ CORE_EXPORT const char* core_calculate(int form_index, const char* power, const 
                                        const char* spin_text) {
   Form& form = FormOf(form_index);
   const int group = GroupOf(spin_text);
+  form.InputsChanged();  // even when a read fails: the power may be in already
   try {
     form.model.PowerNominal = numeric::ReadNumber(power ? power : "");
     form.model.TempDrop = numeric::ReadNumber(drop ? drop : "");
@@ -278,12 +285,21 @@ CORE_EXPORT const char* core_spin(const char* text_in, int action) {
 // "Все группы": each group calculated in a copy of the model as it stands, so
 // the window's own state is never touched. Each group has its caption, the
 // texts published (actual power and rows 1..5) and the fault that stopped it;
-// the chart's bars are those of the flow and of kn as shown.
-CORE_EXPORT const char* core_all_groups(int form_index) {
+// the chart's bars are those of the flow and of kn as shown. A recalculation
+// writes every value before it reads it, so the groups depend only on the
+// model's inputs and the separator: with known_version the version of the
+// answer the page holds, only {"version":n} comes back while it still holds.
+CORE_EXPORT const char* core_all_groups(int form_index, int known_version) {
   const Form& form = FormOf(form_index);
-  std::vector<double> flows, kns;
   web::JsonText json;
   json.Open('{');
+  json.Key("version");
+  json.Integer(form.inputs_version);
+  if (known_version == form.inputs_version) {
+    json.Close('}');
+    return Answer(json.Take());
+  }
+  std::vector<double> flows, kns;
   json.Key("groups");
   json.Open('[');
   for (int group = 1; group <= cooling::GroupCount; ++group) {

@@ -101,3 +101,40 @@ test("Cancel stops the batch, and the page answers while it runs", async ({page}
   await expect(control(batch, "BatchStatus")).toHaveText("Отменено.");
   await expect(control(batch, "BatchSave")).toBeDisabled();
 });
+
+test("a file that cannot be read part way: coolcalc's message, the rows before it kept", async ({page}, info) => {
+  const file = info.outputPath("unreadable.csv");
+  const block = objects(20000, ",", "\n").split("\n").slice(1).join("\n");
+  fs.writeFileSync(file, "name,power,drop,group\n" + block.repeat(3));  // several reads
+  const native = coolcalc(["--circuit", "water"], file);
+  // The worker's reads of the file fail after the first, as when the file
+  // changes or goes away while the batch runs.
+  await page.addInitScript(() => {
+    const make = URL.createObjectURL;
+    const failing = "(" + function () {
+      let reads = 0;
+      for (const name of ["readAsArrayBuffer", "readAsBinaryString"]) {
+        const read = FileReaderSync.prototype[name];
+        FileReaderSync.prototype[name] = function (blob) {
+          if (++reads > 1) throw new DOMException("The file changed.", "NotReadableError");
+          return read.call(this, blob);
+        };
+      }
+    } + ")();\n";
+    URL.createObjectURL = function (blob) {
+      if (blob instanceof Blob && blob.type === "text/javascript") {
+        blob = new Blob([failing, blob], {type: blob.type});
+      }
+      return make.call(URL, blob);
+    };
+  });
+  await openPage(page);
+  const batch = await runBatch(page, file, false);
+  await expect(control(batch, "BatchStatus"))
+      .toHaveText("coolcalc: the file could not be read\nСтроки до этого места сохранены.");
+  await expect(control(batch, "BatchStatus")).toHaveClass(/error/);
+  const bytes = await saved(page, batch);
+  expect(bytes.length).toBeGreaterThan(0);
+  expect(bytes.length).toBeLessThan(native.stdout.length);
+  expect(bytes.equals(native.stdout.subarray(0, bytes.length))).toBe(true);
+});

@@ -109,6 +109,17 @@ test("printed: the report on one A4 page", async ({page}, info) => {
   expect(pages.length).toBe(1);
 });
 
+test("printed: Все группы follows the inputs even when it was never shown", async ({page}) => {
+  await openPage(page);
+  const calculator = form(page, "BrinForm");
+  await control(calculator, "LabeledEdit1").fill("2000");
+  await control(calculator, "Button1").click();
+  await page.emulateMedia({media: "print"});
+  const first = control(calculator, "GroupsTable").locator("tbody tr").first();
+  await expect(first.locator("th")).toHaveText("50 % Группа № 1");
+  await expect(first.locator("td").first()).toHaveText("1000");
+});
+
 test("the page's policy allows its own scripts and WebAssembly, nothing else", async ({page}) => {
   await openPage(page);
   const policy = await page.locator('meta[http-equiv="Content-Security-Policy"]').getAttribute("content");

@@ -5,6 +5,7 @@
 "use strict";
 (function () {
   const CIRCUITS = ["water", "second"];
+  const ADDRESS_MS = 100;
 
   // The decimal separator of the browser's language, as the desktop takes its
   // locale's; "." where the language has none.
@@ -107,14 +108,30 @@
       this.fit();
     }
 
-    // The address always restores what the open calculator holds.
+    // The link restores what the calculator holds, and so does the address for
+    // the open one.
     keepLink(calculator) {
       const link = linkOf(calculator.inputs());
       const anchor = calculator.section.querySelector('[data-control="Link"]');
-      anchor.href = link;
+      if (anchor.getAttribute("href") !== link) anchor.href = link;
       if (calculator !== this.current) return;
       this.link = link;
-      if (location.hash !== link) history.replaceState(null, "", link);
+      this.addressFollows();
+    }
+
+    // The address is rewritten at most once in ADDRESS_MS, with the last link: the
+    // browser stops following a page that rewrites its address more than 200
+    // times in 10 s (a key held down on the spin would leave an old address
+    // behind), and each rewrite took most of a change's time. An address the
+    // user changed meanwhile is not overwritten: followHash reads it first.
+    addressFollows() {
+      if (this.addressTimer) return;
+      const before = location.hash;
+      this.addressTimer = setTimeout(() => {
+        this.addressTimer = 0;
+        if (location.hash !== before) return this.addressFollows();
+        if (location.hash !== this.link) history.replaceState(null, "", this.link);
+      }, ADDRESS_MS);
     }
 
     wireTabs() {

@@ -6,12 +6,30 @@
 // --circuit of the open calculator and --decimal-comma when it is ticked.
 "use strict";
 (function () {
-  // Runs in the worker; its only way to the page is postMessage.
+  // Runs in the worker; its only way to the page is postMessage. The file is
+  // read a mebibyte at a time and handed to the core in the pieces it asks for;
+  // the results are gathered in one buffer and go to the page as a blob a
+  // mebibyte at a time (a message and a blob for each of coolcalc's 64 KiB
+  // writes cost more than the calculation). The worker's memory must not grow
+  // with the file: an ArrayBuffer made for each piece, read or written, is
+  // garbage that its collector let pile up while the core ran (230 MB over a
+  // 200 MB file). So the blobs are made here from the one buffer, and the file
+  // is read as text of one character a byte, which the collector keeps up with.
   function batchWorker() {
+    const PIECE = 1 << 20;
     self.onmessage = function (event) {
       const job = event.data;
       const reader = new FileReaderSync();
       let position = 0;
+      let ahead = "";  // read from the file (a character a byte), not yet handed to the core
+      let aheadAt = 0;
+      let out = new Uint8Array(PIECE);  // results not yet sent
+      let outAt = 0;
+      const send = function () {
+        if (outAt === 0) return;
+        self.postMessage({type: "output", blob: new Blob([out.subarray(0, outAt)])});
+        outAt = 0;
+      };
       const config = {
         instantiateWasm: function (imports, receive) {
           WebAssembly.instantiate(job.module, imports).then(function (instance) {
@@ -20,17 +38,34 @@
           return {};
         },
         batchRead: function (pointer, size) {
-          const end = Math.min(job.file.size, position + size);
-          if (end <= position) return 0;
-          const bytes = new Uint8Array(reader.readAsArrayBuffer(job.file.slice(position, end)));
-          config.HEAPU8.set(bytes, pointer);
-          position += bytes.length;
-          self.postMessage({type: "progress", done: position});
-          return bytes.length;
+          if (aheadAt === ahead.length) {
+            const end = Math.min(job.file.size, position + Math.max(size, PIECE));
+            if (end <= position) return 0;
+            try {
+              ahead = reader.readAsBinaryString(job.file.slice(position, end));
+            } catch (error) {
+              return -1;  // the core reports it as coolcalc does: the file could not be read
+            }
+            aheadAt = 0;
+            position += ahead.length;
+            self.postMessage({type: "progress", done: position});
+            if (ahead.length === 0) return 0;
+          }
+          const count = Math.min(size, ahead.length - aheadAt);
+          const heap = config.HEAPU8;
+          for (let i = 0; i < count; i++) heap[pointer + i] = ahead.charCodeAt(aheadAt + i);
+          aheadAt += count;
+          return count;
         },
         batchWrite: function (pointer, size) {
-          const chunk = config.HEAPU8.slice(pointer, pointer + size);
-          self.postMessage({type: "output", chunk: chunk}, [chunk.buffer]);
+          while (size > 0) {
+            const count = Math.min(size, out.length - outAt);
+            out.set(config.HEAPU8.subarray(pointer, pointer + count), outAt);
+            outAt += count;
+            pointer += count;
+            size -= count;
+            if (outAt === out.length) send();
+          }
         },
         batchError: function (pointer, size) {
           const chunk = config.HEAPU8.slice(pointer, pointer + size);
@@ -44,6 +79,7 @@
         } catch (error) {
           status = -1;
         }
+        send();
         self.postMessage({type: "done", status: status});
       });
     };
@@ -127,7 +163,7 @@
       if (data.type === "progress") {
         this.progress.value = data.done;
       } else if (data.type === "output") {
-        this.parts.push(new Blob([data.chunk]));
+        this.parts.push(data.blob);
       } else if (data.type === "error") {
         this.errors.push(data.chunk);
       } else if (data.type === "done") {

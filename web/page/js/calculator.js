@@ -6,6 +6,22 @@
   const REPEAT_FIRST_MS = 400;
   const REPEAT_MS = 100;
 
+  // Puts text into an element: into its one text node where it has one (the
+  // browser then lays out that text again and restyles nothing), otherwise as
+  // its whole content; nothing when it is there already.
+  function setText(element, text) {
+    const node = element.firstChild;
+    if (node !== null && node === element.lastChild && node.nodeType === Node.TEXT_NODE) {
+      if (node.data !== text) node.data = text;
+    } else if (element.textContent !== text) {
+      element.textContent = text;
+    }
+  }
+
+  function setValue(input, text) {
+    if (input.value !== text) input.value = text;
+  }
+
   class Calculator {
     // section: the data-form element; page: the page (fault box, link, separator).
     constructor(section, core, page) {
@@ -62,9 +78,9 @@
     // power, rows 1 to 5; then the fault, if one stopped it.
     apply(outcome) {
       const shown = outcome.shown;
-      if (shown.length > 0) this.label.textContent = shown[0];
-      if (shown.length > 1) this.actual.value = shown[1];
-      for (let i = 2; i < shown.length; i++) this.cell(i - 1).textContent = shown[i];
+      if (shown.length > 0) setText(this.label, shown[0]);
+      if (shown.length > 1) setValue(this.actual, shown[1]);
+      for (let i = 2; i < shown.length; i++) setText(this.cell(i - 1), shown[i]);
       this.spin.setAttribute("aria-valuenow", String(outcome.group));
       this.spin.setAttribute("aria-valuetext", this.label.textContent);
       this.changed(outcome);
@@ -226,4 +242,5 @@
   }
 
   CoolingPage.Calculator = Calculator;
+  CoolingPage.setText = setText;
 })();

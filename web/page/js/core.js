@@ -46,7 +46,7 @@ window.CoolingPage = CoolingPage;
       calculate: call("core_calculate", ["number", "string", "string", "string"]),
       recalculate: call("core_recalculate", ["number", "string"]),
       spin: call("core_spin", ["string", "number"]),
-      allGroups: call("core_all_groups", ["number"]),
+      allGroups: call("core_all_groups", ["number", "number"]),
     };
   };
 })();

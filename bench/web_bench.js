@@ -1,0 +1,552 @@
+// The browser page in headless Chromium (Debian's /usr/bin/chromium through
+// Playwright; no browser is downloaded), each figure beside its peer in the same
+// run. Not a test: it never fails on speed.
+//
+//   node bench/web_bench.js PAGE_DIR COOLCALC OBJECTS_1M.csv OBJECTS_200MB.csv [--runs N]
+//                           [--only bytes|load|change|batch|memory]
+//
+// PAGE_DIR is the built page (build-bench/web), COOLCALC the native program, the
+// two CSV files random objects (bench.sh writes them). The peer of the load and
+// of a change is the same page with no WebAssembly: the same markup, style sheet
+// and scripts, with js/core.js answering the core's calls from answers the real
+// core gave earlier in this run (core_wasm.js and cooling_core.js left empty), so
+// it fills the same texts into the same controls. Prints its figures and adds its
+// rows to $BENCH_SUMMARY (bench/summary.h), or prints them.
+"use strict";
+const childProcess = require("child_process");
+const crypto = require("crypto");
+const fs = require("fs");
+const http = require("http");
+const os = require("os");
+const path = require("path");
+const zlib = require("zlib");
+
+const webDir = path.join(__dirname, "..", "web");
+const {chromium} = require(path.join(webDir, "node_modules", "@playwright", "test"));
+
+const args = process.argv.slice(2);
+let runs = 21;
+const runsAt = args.indexOf("--runs");
+if (runsAt >= 0) {
+  runs = Math.max(3, Number(args[runsAt + 1]) || runs);
+  args.splice(runsAt, 2);
+}
+let only = null;  // one part: bytes, load, change, batch or memory
+const onlyAt = args.indexOf("--only");
+if (onlyAt >= 0) {
+  only = args[onlyAt + 1];
+  args.splice(onlyAt, 2);
+}
+const part = (name) => only === null || only === name;
+if (args.length !== 4) {
+  console.error("usage: node bench/web_bench.js PAGE_DIR COOLCALC OBJECTS_1M.csv OBJECTS_200MB.csv " +
+                "[--runs N] [--only bytes|load|change|batch|memory]");
+  process.exit(2);
+}
+const [pageDir, coolcalc, objects1m, objectsBig] = [path.resolve(args[0]), path.resolve(args[1]),
+                                                    path.resolve(args[2]), path.resolve(args[3])];
+const executablePath = process.env.CHROMIUM || "/usr/bin/chromium";
+const launchArgs = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                    "--disable-background-networking", "--disable-component-update", "--disable-sync"];
+
+// ---------------------------------------------------------------- helpers
+
+function quantile(values, q) {
+  if (values.length === 0) return 0;
+  const sorted = [...values].sort((a, b) => a - b);
+  const position = Math.min(Math.max(q, 0), 1) * (sorted.length - 1);
+  const below = Math.floor(position);
+  if (below + 1 >= sorted.length) return sorted[sorted.length - 1];
+  return sorted[below] + (position - below) * (sorted[below + 1] - sorted[below]);
+}
+const median = (values) => quantile(values, 0.5);
+const ms = (value) => value.toFixed(1) + " ms";
+const us = (value) => (value * 1000).toFixed(0) + " us";
+const kib = (bytes) => (bytes / 1024).toFixed(1) + " KiB";
+const mib = (bytes) => (bytes / 1048576).toFixed(1) + " MiB";
+const verdict = (met, whyNot) => (met ? "met" : "NOT met: " + whyNot);
+
+function summaryRow(...cells) {
+  const line = cells.join("\t") + "\n";
+  if (process.env.BENCH_SUMMARY) fs.appendFileSync(process.env.BENCH_SUMMARY, line);
+  else process.stdout.write(line);
+}
+
+function rowsOf(file) {
+  // Data rows: lines after the header.
+  const data = fs.readFileSync(file);
+  let lines = 0;
+  for (let i = 0; i < data.length; i++) if (data[i] === 10) lines++;
+  if (data.length > 0 && data[data.length - 1] !== 10) lines++;
+  return lines - 1;
+}
+
+function fileUrl(dir) { return "file://" + dir + "/index.html"; }
+
+// The page's paint after it published its first results: an init script (it
+// runs before the page's own) watches for html[data-ready=true], which the page
+// sets once the first calculation is in the controls; the frame that follows is
+// the first with the results, and a message posted from its animation frame
+// callback runs once that frame's rendering is done. Times are from the
+// navigation's start (performance.now()).
+function watchFirstResults() {
+  const observer = new MutationObserver(() => {
+    if (document.documentElement.dataset.ready !== "true") return;
+    observer.disconnect();
+    const ready = performance.now();
+    requestAnimationFrame(() => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => { window.benchFirstResults = {ready: ready, painted: performance.now()}; };
+      channel.port2.postMessage(0);
+    });
+  });
+  observer.observe(document, {subtree: true, attributes: true, attributeFilter: ["data-ready"]});
+}
+
+// ---------------------------------------------------------------- the peer
+
+// The calls the page makes at load, on a change and with Все группы shown, with
+// the real core's answers (a fresh instance of the core, so the page's own is
+// untouched).
+async function recordAnswers(page) {
+  return page.evaluate(async () => {
+    const core = await CoolingPage.loadCore();
+    const answers = {};
+    const ask = (name, ...callArgs) => {
+      const answer = JSON.stringify(core[name](...callArgs));
+      answers[JSON.stringify([name, ...callArgs])] = answer;
+      if (!(name in answers)) answers[name] = answer;
+    };
+    ask("setSeparator", ".");
+    for (const form of [0, 1]) {
+      ask("title", form);
+      ask("activate", form, "1");
+      for (let group = 1; group <= 6; group++) ask("recalculate", form, String(group));
+      ask("calculate", form, "1000", "10", "1");
+      ask("allGroups", form, -1);
+      ask("allGroups", form, core.allGroups(form, -1).version);  // "still the same"
+    }
+    for (let value = 0; value <= 7; value++) {
+      for (const action of [-1, 0, 1, 2]) ask("spin", String(value), action);
+    }
+    return answers;
+  });
+}
+
+function writePeer(dir, answers) {
+  fs.cpSync(pageDir, dir, {recursive: true});
+  fs.writeFileSync(path.join(dir, "core_wasm.js"), "self.COOLING_CORE_WASM = \"\";\n");
+  fs.writeFileSync(path.join(dir, "cooling_core.js"), "// The peer has no core.\n");
+  fs.writeFileSync(path.join(dir, "js", "core.js"), `// The benchmark's peer: the core's answers recorded from the real core.
+"use strict";
+var CoolingPage = window.CoolingPage || {};
+window.CoolingPage = CoolingPage;
+(function () {
+  const answers = ${JSON.stringify(answers)};
+  const call = (name) => function () {
+    const key = JSON.stringify([name].concat(Array.from(arguments)));
+    return JSON.parse(key in answers ? answers[key] : answers[name]);
+  };
+  CoolingPage.loadCore = async function () {
+    return {setSeparator: call("setSeparator"), title: call("title"), activate: call("activate"),
+            calculate: call("calculate"), recalculate: call("recalculate"), spin: call("spin"),
+            allGroups: call("allGroups")};
+  };
+})();
+`);
+}
+
+// ---------------------------------------------------------------- the parts
+
+// Every byte the page loads, each response compressed by gzip -9, over a server
+// on 127.0.0.1 (a page opened as a file has no responses to look at). Any
+// request to another origin is counted and reported.
+async function bytesLoaded(browser, dir) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
+    const file = path.join(dir, path.normalize(name === "/" ? "/index.html" : name));
+    if (!file.startsWith(dir + path.sep) || !fs.existsSync(file)) return response.writeHead(404).end();
+    response.writeHead(200).end(fs.readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const origin = "http://127.0.0.1:" + server.address().port;
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  const files = [];
+  const elsewhere = [];
+  page.on("request", (request) => {
+    const url = request.url();
+    if (!url.startsWith(origin) && !url.startsWith("blob:") && !url.startsWith("data:")) elsewhere.push(url);
+  });
+  page.on("response", (response) => files.push(response));
+  await page.goto(origin + "/index.html");
+  await page.locator("html[data-ready=true]").waitFor();
+  await page.waitForLoadState("networkidle");
+  let raw = 0, gzip = 0;
+  const names = [];
+  for (const response of files) {
+    const body = await response.body();
+    raw += body.length;
+    gzip += zlib.gzipSync(body, {level: 9}).length;
+    names.push(new URL(response.url()).pathname.slice(1));
+  }
+  await context.close();
+  server.close();
+  return {raw, gzip, names, elsewhere};
+}
+
+// One navigation of the tab (the renderer process already up, as for a page
+// opened again or reloaded): the time to the first paint of the results.
+async function loadOnce(page, dir) {
+  await page.goto(fileUrl(dir));
+  const handle = await page.waitForFunction(() => window.benchFirstResults, null, {timeout: 60000});
+  return handle.jsonValue();
+}
+
+// Changes of the spin (the Up key on SpinEdit3 from group g, 1..5, to g + 1): the
+// time from the key event to the end of the style and layout it causes (the
+// page's handler with the core's calculation, the outputs, the link and, when
+// shown, Все группы), each change in a frame of its own. At most 150 changes a
+// page: the browser stops following history.replaceState (the link) after 200
+// calls in 10 s.
+async function changes(browser, dir, count, groupsShown) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  const throttled = [];
+  page.on("console", (message) => { if (/throttl/i.test(message.text())) throttled.push(message.text()); });
+  await page.goto(fileUrl(dir));
+  await page.locator("html[data-ready=true]").waitFor();
+  const result = await page.evaluate(async ({count, groupsShown}) => {
+    const calculator = CoolingPage.page.calculators[0];
+    const groups = CoolingPage.page.groups[0];
+    if (groupsShown !== !groups.panel.hidden) groups.show(groupsShown);
+    const spin = calculator.spin;
+    const cell = calculator.cell(1);
+    const anchor = calculator.section.querySelector('[data-control="Link"]');
+    const frame = () => new Promise((resolve) => requestAnimationFrame(() => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = resolve;
+      channel.port2.postMessage(0);
+    }));
+    const times = [];
+    let wrong = 0;
+    for (let i = 0; i < count; i++) {
+      const from = 1 + (i % 5);
+      spin.value = String(from);
+      calculator.spinChanged();
+      await frame();
+      const before = cell.textContent;
+      const link = anchor.getAttribute("href");
+      const start = performance.now();
+      spin.dispatchEvent(new KeyboardEvent("keydown", {key: "ArrowUp", bubbles: true, cancelable: true}));
+      document.body.getBoundingClientRect();  // style and layout now, not in the next frame
+      times.push(performance.now() - start);
+      if (spin.value !== String(from + 1) || cell.textContent === before ||
+          anchor.getAttribute("href") === link) wrong++;
+      await frame();
+    }
+    return {times, wrong};
+  }, {count, groupsShown});
+  await context.close();
+  result.throttled = throttled.length;
+  return result;
+}
+
+// The CSV batch over a file: the time from the file's choice to the status
+// "done", with the size and SHA-256 of what "Сохранить CSV" would save.
+async function batchOnce(browser, dir, file, digest) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(fileUrl(dir));
+  await page.locator("html[data-ready=true]").waitFor();
+  await page.evaluate(() => {
+    const input = document.querySelector('[data-control="BatchFile"]');
+    const status = document.querySelector('[data-control="BatchStatus"]');
+    window.benchBatch = null;
+    input.addEventListener("change", () => {
+      const start = performance.now();
+      const observer = new MutationObserver(() => {
+        if (document.querySelector('[data-control="BatchSave"]').disabled) return;
+        observer.disconnect();
+        window.benchBatch = {seconds: (performance.now() - start) / 1000, status: status.textContent};
+      });
+      observer.observe(status, {childList: true, characterData: true, subtree: true});
+    }, {capture: true, once: true});
+  });
+  await page.locator('[data-control="BatchFile"]').setInputFiles(file);
+  const handle = await page.waitForFunction(() => window.benchBatch, null, {timeout: 600000, polling: 100});
+  const result = await handle.jsonValue();
+  if (digest) {
+    Object.assign(result, await page.evaluate(async () => {
+      const blob = new Blob(CoolingPage.page.batch.parts);
+      const hash = await crypto.subtle.digest("SHA-256", await blob.arrayBuffer());
+      return {size: blob.size, sha256: Array.from(new Uint8Array(hash), (b) => b.toString(16).padStart(2, "0")).join("")};
+    }));
+  }
+  await context.close();
+  return result;
+}
+
+// Native coolcalc over the same file, from the file to /dev/null: wall seconds.
+function nativeOnce(file) {
+  const input = fs.openSync(file, "r");
+  const output = fs.openSync("/dev/null", "w");
+  const start = process.hrtime.bigint();
+  const run = childProcess.spawnSync(coolcalc, ["--circuit", "water"], {stdio: [input, output, "inherit"]});
+  const seconds = Number(process.hrtime.bigint() - start) / 1e9;
+  fs.closeSync(input);
+  fs.closeSync(output);
+  if (run.status !== 0) throw new Error("coolcalc failed on " + file);
+  return seconds;
+}
+
+function nativeDigest(file) {
+  const out = childProcess.execFileSync(coolcalc, ["--circuit", "water"], {input: fs.readFileSync(file),
+                                                                          maxBuffer: 1 << 30});
+  return {size: out.length, sha256: crypto.createHash("sha256").update(out).digest("hex")};
+}
+
+// The renderer processes of a browser launched here (the page, its worker and
+// the WebAssembly memory of both live there).
+function renderers(browserPid) {
+  const found = [];
+  for (const entry of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const cmdline = fs.readFileSync(`/proc/${entry}/cmdline`, "utf8");
+      if (!cmdline.includes("--type=renderer")) continue;
+      // A descendant of the browser process.
+      let pid = Number(entry);
+      for (let depth = 0; depth < 6 && pid > 1; depth++) {
+        const stat = fs.readFileSync(`/proc/${pid}/stat`, "utf8");
+        pid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+        if (pid === browserPid) { found.push(Number(entry)); break; }
+      }
+    } catch (error) { /* the process has gone */ }
+  }
+  return found;
+}
+
+function statusKiB(pid, field) {
+  try {
+    const match = fs.readFileSync(`/proc/${pid}/status`, "utf8").match(new RegExp("^" + field + ":\\s+(\\d+) kB", "m"));
+    return match ? Number(match[1]) : 0;
+  } catch (error) {
+    return 0;
+  }
+}
+
+// The page's memory over the big file: a browser of its own, the page loaded
+// and idle, then the batch. Every 50 ms the anonymous resident memory (RssAnon:
+// heaps, the WebAssembly memories, buffers; not the shared libraries) of each
+// renderer process is read; the page's renderer (its worker runs there too) is
+// the one that grew most, and its peak is the figure. The browser process,
+// which keeps the result blobs, and the page's JavaScript heap
+// (Performance.getMetrics) are printed beside it.
+async function memory(file) {
+  const server = await chromium.launchServer({executablePath, args: launchArgs});
+  const browserPid = server.process().pid;
+  const browser = await chromium.connect(server.wsEndpoint());
+  const page = await browser.newPage();
+  await page.goto(fileUrl(pageDir));
+  await page.locator("html[data-ready=true]").waitFor();
+  await page.waitForTimeout(500);
+  const pids = renderers(browserPid);
+  const idle = new Map(pids.map((pid) => [pid, statusKiB(pid, "RssAnon")]));
+  const peak = new Map(idle);
+  const browserIdle = statusKiB(browserPid, "RssAnon");
+  let browserPeak = browserIdle;
+  const sample = () => {
+    for (const pid of pids) peak.set(pid, Math.max(peak.get(pid), statusKiB(pid, "RssAnon")));
+    browserPeak = Math.max(browserPeak, statusKiB(browserPid, "RssAnon"));
+  };
+  const sampler = setInterval(sample, 50);
+  let heapPeak = 0;
+  const session = await page.context().newCDPSession(page);
+  await session.send("Performance.enable");
+  const heapSampler = setInterval(async () => {
+    try {
+      const {metrics} = await session.send("Performance.getMetrics");
+      const heap = metrics.find((metric) => metric.name === "JSHeapUsedSize");
+      if (heap) heapPeak = Math.max(heapPeak, heap.value);
+    } catch (error) { /* closing */ }
+  }, 200);
+  await page.evaluate(() => {
+    window.benchBatch = null;
+    const status = document.querySelector('[data-control="BatchStatus"]');
+    const observer = new MutationObserver(() => {
+      if (document.querySelector('[data-control="BatchSave"]').disabled) return;
+      observer.disconnect();
+      window.benchBatch = {status: status.textContent};
+    });
+    observer.observe(status, {childList: true, characterData: true, subtree: true});
+  });
+  const start = Date.now();
+  await page.locator('[data-control="BatchFile"]').setInputFiles(file);
+  const handle = await page.waitForFunction(() => window.benchBatch, null, {timeout: 1200000, polling: 500});
+  const status = (await handle.jsonValue()).status;
+  const seconds = (Date.now() - start) / 1000;
+  sample();
+  clearInterval(sampler);
+  clearInterval(heapSampler);
+  let pagePid = pids[0];
+  for (const pid of pids) {
+    if (peak.get(pid) - idle.get(pid) > peak.get(pagePid) - idle.get(pagePid)) pagePid = pid;
+  }
+  await browser.close();
+  await server.close();
+  return {idle: idle.get(pagePid) * 1024, peak: peak.get(pagePid) * 1024, renderers: pids.length,
+          heapPeak, seconds, status, browserIdle: browserIdle * 1024, browserPeak: browserPeak * 1024};
+}
+
+// ---------------------------------------------------------------- the run
+
+(async () => {
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "web-bench-"));
+  const peerDir = path.join(scratch, "peer");
+  const browser = await chromium.launch({executablePath, args: launchArgs});
+  try {
+    console.log(`Chromium ${browser.version()} (${executablePath}), page ${pageDir}; load ${os.loadavg().map((l) => l.toFixed(2)).join(" ")}`);
+    // The peer's answers, from the real core.
+    {
+      const page = await browser.newPage();
+      await page.goto(fileUrl(pageDir));
+      await page.locator("html[data-ready=true]").waitFor();
+      writePeer(peerDir, await recordAnswers(page));
+      await page.close();
+    }
+
+    if (part("bytes")) {
+      const bytes = await bytesLoaded(browser, pageDir);
+      const peerBytes = await bytesLoaded(browser, peerDir);
+      console.log(`\nBytes loaded: ${bytes.names.length} files (${bytes.names.join(", ")}), ` +
+                  `${kib(bytes.raw)}, ${kib(bytes.gzip)} gzip -9; no WebAssembly: ${kib(peerBytes.gzip)} gzip`);
+      if (bytes.elsewhere.length > 0) console.log("  requests to another origin: " + bytes.elsewhere.join(", "));
+      const limit = 150 * 1000;
+      summaryRow("page: everything it loads, gzip -9", kib(bytes.gzip),
+                 "no WebAssembly: " + kib(peerBytes.gzip), (bytes.gzip / peerBytes.gzip).toFixed(2) + "x",
+                 "<= 150 KB", verdict(bytes.gzip <= limit && bytes.elsewhere.length === 0,
+                                      bytes.elsewhere.length ? "loads from another origin" : "over 150 KB"));
+
+    }
+
+    // Load, alternating in one tab, after one unmeasured load of each.
+    if (part("load")) {
+      const loadContext = await browser.newContext();
+      await loadContext.addInitScript(watchFirstResults);
+      const tab = await loadContext.newPage();
+      await loadOnce(tab, pageDir);
+      await loadOnce(tab, peerDir);
+      const subjectLoads = [], peerLoads = [], readyLoads = [], loadRatios = [];
+      for (let i = 0; i < runs; i++) {
+        const order = i % 2 === 0 ? [pageDir, peerDir] : [peerDir, pageDir];
+        const got = {};
+        for (const dir of order) got[dir] = await loadOnce(tab, dir);
+        subjectLoads.push(got[pageDir].painted);
+        readyLoads.push(got[pageDir].ready);
+        peerLoads.push(got[peerDir].painted);
+        loadRatios.push(got[pageDir].painted / got[peerDir].painted);
+      }
+      await loadContext.close();
+      const loadS = median(subjectLoads), loadP = median(peerLoads), loadR = median(loadRatios);
+      console.log(`\nNavigation to the first results painted, file://, in one tab, ${runs} of each alternating:`);
+      console.log(`  page:             median ${ms(loadS)} (quartiles ${ms(quantile(subjectLoads, 0.25))}-${ms(quantile(subjectLoads, 0.75))}); results in the controls at ${ms(median(readyLoads))}`);
+      console.log(`  no WebAssembly:   median ${ms(loadP)} (quartiles ${ms(quantile(peerLoads, 0.25))}-${ms(quantile(peerLoads, 0.75))})`);
+      console.log(`  page / peer of each pair: median ${loadR.toFixed(2)}x (quartiles ${quantile(loadRatios, 0.25).toFixed(2)}x-${quantile(loadRatios, 0.75).toFixed(2)}x)`);
+      summaryRow(`page: navigation to first results painted (median of ${runs})`, ms(loadS),
+                 "same markup, no WebAssembly: " + ms(loadP), loadR.toFixed(2) + "x", "<= 100 ms; <= 1.5x",
+                 verdict(loadS <= 100 && loadR <= 1.5, loadS > 100 ? "over 100 ms" : "over 1.5x"));
+
+    }
+
+    // A change, with Все группы shown and hidden, page and peer alternating.
+    if (part("change")) {
+      const perPage = 150;
+      const changeTimes = {page: {shown: [], hidden: []}, peer: {shown: [], hidden: []}};
+      let wrong = 0, throttled = 0;
+      for (let round = 0; round < 2; round++) {
+        for (const shown of [true, false]) {
+          const order = round % 2 === 0 ? ["page", "peer"] : ["peer", "page"];
+          for (const who of order) {
+            const got = await changes(browser, who === "page" ? pageDir : peerDir, perPage, shown);
+            changeTimes[who][shown ? "shown" : "hidden"].push(...got.times);
+            wrong += got.wrong;
+            throttled += got.throttled;
+          }
+        }
+      }
+      const change = (who, part) => median(changeTimes[who][part]);
+      console.log(`\nA change (Up on SpinEdit3: the handler, the core, outputs, link, Все группы; style and layout), ${2 * perPage} of each:`);
+      for (const part of ["shown", "hidden"]) {
+        const values = changeTimes.page[part];
+        console.log(`  Все группы ${part}: page median ${us(change("page", part))} (90th percentile ${us(quantile(values, 0.9))}), ` +
+                    `no WebAssembly ${us(change("peer", part))}`);
+      }
+      if (wrong > 0) console.log(`  ${wrong} changes did not show the next group, or left the link as it was`);
+      console.log("  (the address follows the link at most every 100 ms, in a task of its own: not in these figures)");
+      if (throttled > 0) console.log(`  the browser throttled history.replaceState ${throttled} times`);
+      summaryRow("page: a change (spin Up), Все группы shown", us(change("page", "shown")),
+                 "no WebAssembly: " + us(change("peer", "shown")),
+                 (change("page", "shown") / change("peer", "shown")).toFixed(2) + "x", "<= 1 ms",
+                 verdict(change("page", "shown") <= 1 && wrong === 0, wrong ? "a change went wrong" : "over 1 ms"));
+      summaryRow("page: a change (spin Up), Все группы hidden", us(change("page", "hidden")),
+                 "no WebAssembly: " + us(change("peer", "hidden")),
+                 (change("page", "hidden") / change("peer", "hidden")).toFixed(2) + "x", "<= 1 ms",
+                 verdict(change("page", "hidden") <= 1 && wrong === 0, wrong ? "a change went wrong" : "over 1 ms"));
+
+    }
+
+    // The batch beside native coolcalc, alternating, after one unmeasured run of each
+    // (whose outputs are compared byte for byte).
+    if (part("batch")) {
+      const rows = rowsOf(objects1m);
+      const batchRuns = Math.max(3, Math.round(runs / 4));
+      const first = await batchOnce(browser, pageDir, objects1m, true);
+      const native = nativeDigest(objects1m);
+      const same = first.size === native.size && first.sha256 === native.sha256;
+      const pageTimes = [], nativeTimes = [], batchRatios = [];
+      for (let i = 0; i < batchRuns; i++) {
+        let p, n;
+        if (i % 2 === 0) {
+          p = (await batchOnce(browser, pageDir, objects1m, false)).seconds;
+          n = nativeOnce(objects1m);
+        } else {
+          n = nativeOnce(objects1m);
+          p = (await batchOnce(browser, pageDir, objects1m, false)).seconds;
+        }
+        pageTimes.push(p);
+        nativeTimes.push(n);
+        batchRatios.push(n / p);
+      }
+      const pageRate = rows / median(pageTimes), nativeRate = rows / median(nativeTimes);
+      const batchR = median(batchRatios);
+      console.log(`\nThe CSV batch over ${rows} rows (${mib(fs.statSync(objects1m).size)}), wall time from the file's choice to "done", ${batchRuns} of each alternating:`);
+      console.log(`  page:            ${pageTimes.map((t) => t.toFixed(2)).join(" ")} s; median ${Math.round(pageRate)} rows/s`);
+      console.log(`  native coolcalc: ${nativeTimes.map((t) => t.toFixed(2)).join(" ")} s; median ${Math.round(nativeRate)} rows/s`);
+      console.log(`  page / native rows/s of each pair: median ${batchR.toFixed(2)}x`);
+      console.log(`  the page's CSV ${same ? "is" : "is NOT"} byte-identical to coolcalc's (${first.size} and ${native.size} bytes)`);
+      summaryRow(`page: CSV batch, ${rows} rows (wall, median of ${batchRuns})`, Math.round(pageRate) + " rows/s",
+                 "native coolcalc: " + Math.round(nativeRate) + " rows/s", batchR.toFixed(2) + "x",
+                 ">= 0.5x rows/s", verdict(batchR >= 0.5 && same, same ? "below 0.5x" : "output differs from coolcalc's"));
+    }
+  } finally {
+    await browser.close();
+  }
+
+  // Memory over the big file, in a browser of its own.
+  if (part("memory")) {
+    const big = await memory(objectsBig);
+    const bigSize = mib(fs.statSync(objectsBig).size);
+    console.log(`\nPage memory over ${bigSize} (${big.seconds.toFixed(1)} s; "${big.status}"):`);
+    console.log(`  the page's renderer (of ${big.renderers}), anonymous resident memory: ${mib(big.idle)} idle, peak ${mib(big.peak)} over the batch`);
+    console.log(`  the page's JavaScript heap at most ${mib(big.heapPeak)} (Performance.getMetrics, every 200 ms)`);
+    console.log(`  browser process (it keeps the results as blobs): ${mib(big.browserIdle)} idle, peak ${mib(big.browserPeak)}`);
+    summaryRow(`page: memory over a ${bigSize} CSV (renderer's peak RssAnon)`, mib(big.peak),
+               "page idle: " + mib(big.idle), "+" + mib(big.peak - big.idle), "< 100 MB",
+               verdict(big.peak < 100 * 1000 * 1000, "100 MB or more"));
+  }
+  fs.rmSync(scratch, {recursive: true, force: true});
+})().catch((error) => {
+  console.error("web_bench: " + (error && error.stack || error));
+  process.exit(1);
+});
