@@ -19,10 +19,10 @@ endfunction()
 # its time limits, Qt Test's for each test function (5 minutes unless
 # QTEST_FUNCTION_TIMEOUT says otherwise) and CTest's for the whole program,
 # are this many times the native ones there (calculator_monkey_test's one
-# function took 16 minutes under qemu-aarch64 on two busy cores). A native
-# build keeps its limits. CALC_TEST_EMULATOR tells a test what it runs under,
-# for what an emulator cannot do (qemu-user cannot start a child process from
-# a Qt program).
+# function took 16 and 22 minutes in two runs under qemu-aarch64 on two busy
+# cores). A native build keeps its limits. CALC_TEST_EMULATOR tells a test
+# what it runs under, for what an emulator cannot do (qemu-user cannot start a
+# child process from a Qt program).
 set(CALC_EMULATED_TIME_FACTOR 10)
 
 # calc_gui_test_properties(name TIMEOUT seconds [LABELS ...] [ENV VAR=value ...]):
