@@ -99,6 +99,12 @@ Extended FromRankToExtended(UInt128 rank) {
   return Extended::FromFields(biased == 0 ? low : low | Extended::kIntegerBit, biased);
 }
 
+// The rank of a non-negative value x (infinity's too): FromRankToExtended's inverse.
+UInt128 RankOf(Extended x) {
+  return (static_cast<UInt128>(x.biased_exponent()) << 63) |
+         (x.significand() & (Extended::kIntegerBit - 1));
+}
+
 // The rank of 2^e, clamped to [0, infinity].
 UInt128 RankOfPowerOfTwo(long e) {
   const long biased = e + Extended::kExponentBias;
@@ -152,9 +158,7 @@ Extended RoundQuotient(const Big& d, long k) {
   const auto p_top = static_cast<std::uint64_t>(pow5->BitsBelow(b5, lower) >> 64);
   const UInt128 estimate_bits = (static_cast<UInt128>(d_top) << 64) / p_top;
   const Extended estimate = RoundExact(estimate_bits, bd - b5 - static_cast<int>(k) - 64, false);
-  UInt128 rank = estimate.IsInf() ? kInfinityRank
-                                  : (static_cast<UInt128>(estimate.biased_exponent()) << 63) |
-                                        (estimate.significand() & (Extended::kIntegerBit - 1));
+  UInt128 rank = RankOf(estimate);
   constexpr int kMostSteps = 64;
   int steps = 0;
   int here = order(rank);
