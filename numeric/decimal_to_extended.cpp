@@ -57,7 +57,7 @@ int BitLength(UInt128 x) {
 // The exact value bits x 2^scale (+ a sticky remainder below), bits != 0.
 Extended RoundExact(UInt128 bits, int scale, bool sticky) {
   const int length = BitLength(bits);
-  return RoundToExtended(false, length - 1 + scale, bits << (128 - length), sticky);
+  return RoundToExtended(false, length - 1 + scale, ShiftLeft(bits, 128 - length), sticky);
 }
 
 std::uint64_t ChunkValue(std::string_view digits) {
@@ -221,13 +221,15 @@ Extended DecimalToExtended(std::string_view digits, long exponent) {
 
   if (digits.size() <= 19 && p >= -27 && p <= 27) {
     const std::uint64_t d = ChunkValue(digits);
-    if (p >= 0) return RoundExact(static_cast<UInt128>(d) * kPow5[p], static_cast<int>(p), false);
-    // d x 2^z / 5^k x 2^-(z + k) with d x 2^z normalised: a quotient of 65 bits or more.
+    if (p >= 0) return RoundExact(Multiply64(d, kPow5[p]), static_cast<int>(p), false);
+    // d x 2^z / 5^k x 2^-(z + k) with d x 2^z normalised: a quotient of 65 bits or
+    // more, taken as (d x 2^z) / 5^k, then the remainder x 2^64 / 5^k below it.
     const int z = std::countl_zero(d);
-    const UInt128 dividend = static_cast<UInt128>(d << z) << 64;
+    const std::uint64_t top = d << z;
     const std::uint64_t divisor = kPow5[-p];
-    return RoundExact(dividend / divisor, static_cast<int>(p - 64 - z),
-                      dividend % divisor != 0);
+    const QuotientRemainder below = Divide128By64(top % divisor, 0, divisor);
+    return RoundExact(FromHalves(top / divisor, below.quotient), static_cast<int>(p - 64 - z),
+                      below.remainder != 0);
   }
 
   Big* const d = &ThreadScratch().digits;

@@ -104,9 +104,9 @@ Extended RoundToExtended(bool negative, int exponent, UInt128 bits, bool sticky)
     round_bit = (bits >> 127) != 0;
     rest = (bits << 1) != 0 || sticky;
   } else {
-    kept = static_cast<std::uint64_t>(bits >> dropped);
-    round_bit = ((bits >> (dropped - 1)) & 1) != 0;
-    const UInt128 below = bits << (129 - dropped);  // dropped is at least 64 here
+    kept = static_cast<std::uint64_t>(detail::ShiftRight(bits, dropped));
+    round_bit = (detail::ShiftRight(bits, dropped - 1) & 1) != 0;
+    const UInt128 below = detail::ShiftLeft(bits, 129 - dropped);  // dropped is at least 64 here
     rest = below != 0 || sticky;
   }
   if (round_bit && (rest || (kept & 1) != 0)) {
@@ -187,7 +187,7 @@ Extended operator*(Extended x, Extended y) {
   }
   const Unpacked a = Unpack(x);
   const Unpacked b = Unpack(y);
-  UInt128 product = static_cast<UInt128>(a.significand) * b.significand;  // [2^126, 2^128)
+  UInt128 product = detail::Multiply64(a.significand, b.significand);  // [2^126, 2^128)
   int exponent = a.exponent + b.exponent + 1;
   if ((product >> 127) == 0) {
     product <<= 1;
@@ -210,9 +210,13 @@ Extended operator/(Extended x, Extended y) {
   }
   const Unpacked a = Unpack(x);
   const Unpacked b = Unpack(y);
-  const UInt128 dividend = static_cast<UInt128>(a.significand) << 64;
-  const UInt128 quotient = dividend / b.significand;
-  const std::uint64_t remainder = static_cast<std::uint64_t>(dividend % b.significand);
+  // (a x 2^64) / b, both significands with their top bit set: the quotient has 65
+  // bits when a >= b, and its top bit is then a - b's x 2^64 / b carried over.
+  const bool at_least = a.significand >= b.significand;
+  const detail::QuotientRemainder divided = detail::Divide128By64(
+      at_least ? a.significand - b.significand : a.significand, 0, b.significand);
+  const UInt128 quotient = detail::FromHalves(at_least ? 1 : 0, divided.quotient);
+  const std::uint64_t remainder = divided.remainder;
   UInt128 bits;
   int exponent = a.exponent - b.exponent;
   bool sticky;

@@ -83,10 +83,10 @@ static_assert(kPow5.next / 5 <= UINT64_MAX, "5^(kPow10Step - 1) must fit 64 bits
 // leaves at most 2 below c(b + r), the entry's correction for r makes up the rest.
 inline constexpr UInt128 RebuildPow10(const Pow10Entry& entry, int b, int r) {
   const std::uint64_t factor = kPow5.power[r];
-  const UInt128 low = static_cast<UInt128>(entry.low) * factor;
-  const UInt128 high = static_cast<UInt128>(entry.high) * factor + (low >> 64);
+  const UInt128 low = Multiply64(entry.low, factor);
+  const UInt128 high = Multiply64(entry.high, factor) + HighHalf(low);
   const int shift = FloorLog2Pow10(b + r) - FloorLog2Pow10(b) - r;
-  const UInt128 truncated = (high << (64 - shift)) | (static_cast<std::uint64_t>(low) >> shift);
+  const UInt128 truncated = ShiftLeft(high, 64 - shift) | (LowHalf(low) >> shift);
   return truncated + ((entry.corrections >> (2 * r)) & 3);
 }
 
