@@ -15,9 +15,9 @@ namespace {
 // Receives every text and keeps none of them.
 class DiscardingSink : public cooling::ResultSink {
  public:
-  void ShowGroupLabel(const std::string& text) override { benchmark::DoNotOptimize(text.data()); }
-  void ShowActualPower(const std::string& text) override { benchmark::DoNotOptimize(text.data()); }
-  void ShowResult(int, const std::string& text) override { benchmark::DoNotOptimize(text.data()); }
+  void ShowGroupLabel(std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
+  void ShowActualPower(std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
+  void ShowResult(int, std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
 };
 
 cooling::CoolingModel WaterModel() {

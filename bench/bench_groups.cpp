@@ -195,9 +195,9 @@ int main(int argc, char** argv) {
   window::GroupsForm* groups = form.groupsForm();
   Settle();
   struct NullSink : cooling::ResultSink {
-    void ShowGroupLabel(const std::string&) override {}
-    void ShowActualPower(const std::string&) override {}
-    void ShowResult(int, const std::string&) override {}
+    void ShowGroupLabel(std::string_view) override {}
+    void ShowActualPower(std::string_view) override {}
+    void ShowResult(int, std::string_view) override {}
   } null_sink;
   constexpr int kBatch = 20;
   for (int run = 0; run < runs; ++run) {

@@ -80,9 +80,9 @@ const std::vector<long double>& DisplayValues() {
 
 class DiscardingSink : public cooling::ResultSink {
  public:
-  void ShowGroupLabel(const std::string&) override {}
-  void ShowActualPower(const std::string&) override {}
-  void ShowResult(int, const std::string&) override {}
+  void ShowGroupLabel(std::string_view) override {}
+  void ShowActualPower(std::string_view) override {}
+  void ShowResult(int, std::string_view) override {}
 };
 
 // The six values a recalculation shows (actual power, then rows 1 to 5 with their

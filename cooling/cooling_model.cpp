@@ -7,7 +7,7 @@
 namespace cooling {
 
 using numeric::Divide;
-using numeric::FormatNumber;
+using numeric::FormatNumberText;
 using numeric::StoreDouble;
 using numeric::Extended;
 
@@ -28,23 +28,23 @@ void CoolingModel::Recalculate(int group, ResultSink& sink) {
   GroupPercent = GroupPercentage(group);
 
   PowerActual = StoreDouble(Divide(static_cast<Extended>(GroupPercent) * PowerNominal, 100));
-  sink.ShowActualPower(FormatNumber(PowerActual));
+  sink.ShowActualPower(FormatNumberText(PowerActual));
 
   EngineFlow = StoreDouble(Divide(Extended{HeatShare} * PowerActual, TempDrop));
-  sink.ShowResult(1, FormatNumber(EngineFlow));
+  sink.ShowResult(1, FormatNumberText(EngineFlow));
 
   EngineTime = StoreDouble(Divide(SpecificHeat, EngineFlow));
-  sink.ShowResult(2, FormatNumber(Extended{EngineTime} * 1000));
+  sink.ShowResult(2, FormatNumberText(Extended{EngineTime} * 1000));
 
   CoefKl = StoreDouble(Divide(2, TempHigh));
-  sink.ShowResult(3, FormatNumber(CoefKl));
+  sink.ShowResult(3, FormatNumberText(CoefKl));
 
   CoefKn = StoreDouble(
       Divide(Extended{SpecificHeat} * TempDrop, Extended{TempHigh} * EngineFlow));
-  sink.ShowResult(4, FormatNumber(Extended{CoefKn} * 1000));
+  sink.ShowResult(4, FormatNumberText(Extended{CoefKn} * 1000));
 
   CoefKx = StoreDouble(Divide(Extended{2} * TempLow, TempHigh));
-  sink.ShowResult(5, FormatNumber(CoefKx));
+  sink.ShowResult(5, FormatNumberText(CoefKx));
 }
 
 }  // namespace cooling

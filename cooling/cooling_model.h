@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace cooling {
 
@@ -32,14 +33,15 @@ struct CircuitConstants {
   double SpecificHeat;
 };
 
-// Receives the published outputs (UTF-8 texts).
+// Receives the published outputs (UTF-8 texts). A text lives only for the call:
+// a sink that keeps it copies it.
 class ResultSink {
  public:
   virtual ~ResultSink() = default;
-  virtual void ShowGroupLabel(const std::string& text) = 0;
-  virtual void ShowActualPower(const std::string& text) = 0;
+  virtual void ShowGroupLabel(std::string_view text) = 0;
+  virtual void ShowActualPower(std::string_view text) = 0;
   // row is 1 to 5.
-  virtual void ShowResult(int row, const std::string& text) = 0;
+  virtual void ShowResult(int row, std::string_view text) = 0;
 };
 
 struct CoolingModel {

@@ -59,20 +59,20 @@ EighteenDigits Generate(std::uint64_t m, int e) {
   for (;;) {
     const UInt128 power = Pow10Of(q);
     // P = m x c(q), 192 bits; y = |x| 10^q lies in [P, P + m) / 2^s.
-    const UInt128 low = static_cast<UInt128>(m) * static_cast<std::uint64_t>(power);
-    const UInt128 high = static_cast<UInt128>(m) * static_cast<std::uint64_t>(power >> 64);
-    const std::uint64_t p0 = static_cast<std::uint64_t>(low);
-    const UInt128 p_top = high + (low >> 64);  // P >> 64
+    const UInt128 low = Multiply64(m, LowHalf(power));
+    const UInt128 high = Multiply64(m, HighHalf(power));
+    const std::uint64_t p0 = LowHalf(low);
+    const UInt128 p_top = high + HighHalf(low);  // P >> 64
     // s = -(e + t(q)) lies in [130, 135]: P has 191 or 192 bits, y 57 to 61.
     const int shift = 127 - e - FloorLog2Pow10(q) - 64;
-    std::uint64_t n = static_cast<std::uint64_t>(p_top >> shift);
+    std::uint64_t n = LowHalf(ShiftRight(p_top, shift));
     if (n >= kPow10_18) {  // the estimate of k was one short
       --q;
       continue;
     }
     // The fraction f = P mod 2^s as f_high:p0, against half = 2^(s-1).
-    const UInt128 f_high = p_top & ((static_cast<UInt128>(1) << shift) - 1);
-    const UInt128 half_high = static_cast<UInt128>(1) << (shift - 1);
+    const UInt128 f_high = p_top & (ShiftLeft(1, shift) - 1);
+    const UInt128 half_high = ShiftLeft(1, shift - 1);
     const bool above_half = f_high > half_high || (f_high == half_high && p0 != 0);
     bool up;
     if (q >= 0 && q <= kExactPow10Max) {
@@ -111,8 +111,14 @@ EighteenDigits FirstEighteenDigits(Extended x) {
 
 namespace {
 
-std::string& SeparatorStorage() {
-  static std::string separator = ".";
+// The separator's bytes (one UTF-8 character, at most 4 bytes), kept so that the
+// formatter copies a fixed 4 bytes and advances by the size.
+struct Separator {
+  char bytes[4];
+  std::uint8_t size;
+};
+Separator& SeparatorStorage() {
+  static Separator separator = {{'.', 0, 0, 0}, 1};
   return separator;
 }
 
@@ -146,24 +152,45 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Writes the 15 digits of n < 10^15 (with leading zeros) to out.
+// Writes the 15 digits of n < 10^15 (with leading zeros) to out. One 64-bit
+// division splits n into 7 and 8 digits, and each half is worked in 32 bits: a
+// 32-bit division by a constant is a multiplication everywhere, a 64-bit one is
+// a real division where the processor has no 64 x 64 -> 128-bit product
+// (WebAssembly).
 void WriteFifteenDigits(std::uint64_t n, char* out) {
-  out[14] = static_cast<char>('0' + n % 10);
-  n /= 10;
-  for (int i = 12; i >= 0; i -= 2) {
-    std::memcpy(out + i, kDigitPairs + 2 * (n % 100), 2);
-    n /= 100;
-  }
+  auto pairs = [](std::uint32_t value, char* end, int count) {  // count pairs, backwards
+    for (int i = 0; i < count; ++i) {
+      end -= 2;
+      std::memcpy(end, kDigitPairs + 2 * (value % 100), 2);
+      value /= 100;
+    }
+    return value;
+  };
+  constexpr std::uint64_t kPow10_8 = 100000000;
+  const auto high = static_cast<std::uint32_t>(n / kPow10_8);  // below 10^7
+  const auto low = static_cast<std::uint32_t>(n % kPow10_8);
+  pairs(low, out + 15, 4);
+  out[0] = static_cast<char>('0' + pairs(high, out + 7, 3));
 }
 
-char* Append(char* out, const char* text, std::size_t size) {
-  std::memcpy(out, text, size);
-  return out + size;
-}
+// The layout's pieces are copied a fixed 16 (or 4) bytes at a time into a buffer
+// with room past the text, and the end moves by the piece's real size: a copy of
+// a known size is a few loads and stores, one of a varying size a call.
+constexpr int kPiece = 16;
 
-char* AppendZeros(char* out, int count) {
-  std::memset(out, '0', static_cast<std::size_t>(count));
+char* AppendDigits(char* out, const char* digits, int count) {  // count <= kPiece
+  std::memcpy(out, digits, kPiece);
   return out + count;
+}
+
+char* AppendZeros(char* out, int count) {  // count <= kPiece
+  std::memset(out, '0', kPiece);
+  return out + count;
+}
+
+char* AppendSeparator(char* out, const Separator& separator) {
+  std::memcpy(out, separator.bytes, sizeof separator.bytes);
+  return out + separator.size;
 }
 
 char* AppendInteger(char* out, int value) {
@@ -181,67 +208,90 @@ char* AppendInteger(char* out, int value) {
   return out;
 }
 
-// The digits (no trailing zeros, first non-zero) with the decimal exponent E
-// (value = 0.digits x 10^E) in fixed or scientific notation.
-std::string Layout(const char* digits, int count, int exponent, bool negative) {
-  const std::string& separator = SeparatorStorage();
-  char text[48];
+// The digits (no trailing zeros, first non-zero; kPiece readable bytes from each
+// place a piece starts) with the decimal exponent E (value = 0.digits x 10^E) in
+// fixed or scientific notation, into text (NumberText::kCapacity + kPiece bytes).
+std::size_t Layout(const char* digits, int count, int exponent, bool negative, char* text) {
+  const Separator& separator = SeparatorStorage();
   char* out = text;
   if (negative) *out++ = '-';
   if (exponent >= -3 && exponent <= 15) {
     if (exponent <= 0) {
       *out++ = '0';
-      out = Append(out, separator.data(), separator.size());
+      out = AppendSeparator(out, separator);
       out = AppendZeros(out, -exponent);
-      out = Append(out, digits, static_cast<std::size_t>(count));
+      out = AppendDigits(out, digits, count);
     } else if (count <= exponent) {
-      out = Append(out, digits, static_cast<std::size_t>(count));
+      out = AppendDigits(out, digits, count);
       out = AppendZeros(out, exponent - count);
     } else {
-      out = Append(out, digits, static_cast<std::size_t>(exponent));
-      out = Append(out, separator.data(), separator.size());
-      out = Append(out, digits + exponent, static_cast<std::size_t>(count - exponent));
+      out = AppendDigits(out, digits, exponent);
+      out = AppendSeparator(out, separator);
+      out = AppendDigits(out, digits + exponent, count - exponent);
     }
   } else {
     *out++ = digits[0];
     if (count > 1) {
-      out = Append(out, separator.data(), separator.size());
-      out = Append(out, digits + 1, static_cast<std::size_t>(count - 1));
+      out = AppendSeparator(out, separator);
+      out = AppendDigits(out, digits + 1, count - 1);
     }
     *out++ = 'E';
     out = AppendInteger(out, exponent - 1);
   }
-  return std::string(text, static_cast<std::size_t>(out - text));
+  return static_cast<std::size_t>(out - text);
 }
 
 }  // namespace
 
-std::string FormatNumber(Extended value) {
-  if (value.IsNaN()) return "NAN";  // unnormals too: the x87 unit refuses them as operands
-  if (value.IsInf()) return value.negative() ? "-INF" : "INF";
-  if (value.significand() == 0) return "0";
-
-  const detail::EighteenDigits eighteen = detail::FirstEighteenDigits(value);
-  // Half up to 15 digits.
-  std::uint64_t fifteen = eighteen.digits / 1000;
-  int exponent = eighteen.exponent;
-  if (eighteen.digits % 1000 >= 500) ++fifteen;
-  if (fifteen == 1000000000000000u) {
-    fifteen = 100000000000000u;
-    ++exponent;
+NumberText FormatNumberText(Extended value) {
+  NumberText result;
+  char text[NumberText::kCapacity + kPiece];
+  std::size_t size;
+  if (value.IsNaN()) {  // unnormals too: the x87 unit refuses them as operands
+    std::memcpy(text, "NAN", size = 3);
+  } else if (value.IsInf()) {
+    if (value.negative()) {
+      std::memcpy(text, "-INF", size = 4);
+    } else {
+      std::memcpy(text, "INF", size = 3);
+    }
+  } else if (value.significand() == 0) {
+    text[0] = '0';
+    size = 1;
+  } else {
+    const detail::EighteenDigits eighteen = detail::FirstEighteenDigits(value);
+    // Half up to 15 digits.
+    std::uint64_t fifteen = eighteen.digits / 1000;
+    int exponent = eighteen.exponent;
+    if (eighteen.digits % 1000 >= 500) ++fifteen;
+    if (fifteen == 1000000000000000u) {
+      fifteen = 100000000000000u;
+      ++exponent;
+    }
+    // Room for a piece starting at any digit.
+    char digits[15 + kPiece] = {};
+    WriteFifteenDigits(fifteen, digits);
+    int count = 15;
+    while (digits[count - 1] == '0') --count;
+    size = Layout(digits, count, exponent, value.negative(), text);
   }
-  char digits[16];
-  WriteFifteenDigits(fifteen, digits);
-  int count = 15;
-  while (digits[count - 1] == '0') --count;
-  return Layout(digits, count, exponent, value.negative());
+  std::memcpy(result.data_, text, NumberText::kCapacity);
+  result.size_ = static_cast<std::uint8_t>(size);
+  return result;
 }
 
-std::string DecimalSeparator() { return SeparatorStorage(); }
+std::string FormatNumber(Extended value) { return std::string(FormatNumberText(value).view()); }
+
+std::string DecimalSeparator() {
+  const Separator& separator = SeparatorStorage();
+  return std::string(separator.bytes, separator.size);
+}
 
 void SetDecimalSeparator(std::string_view one_character) {
   if (!IsOneCharacter(one_character)) return;
-  SeparatorStorage() = std::string(one_character);
+  Separator& separator = SeparatorStorage();
+  std::memcpy(separator.bytes, one_character.data(), one_character.size());
+  separator.size = static_cast<std::uint8_t>(one_character.size());
 }
 
 }  // namespace numeric

@@ -13,6 +13,8 @@
 // No locale of the C library is consulted; the text is UTF-8.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,25 @@ namespace numeric {
 
 // A double converts exactly; a product formed in Extended is shown unrounded.
 std::string FormatNumber(Extended value);
+
+// The same text held in place, for a caller that only passes it on (the model
+// publishes six numbers for every row of a CSV list): nothing is allocated.
+//   const numeric::NumberText text = numeric::FormatNumberText(12.5);
+//   std::string_view shown = text;  // "12.5", valid while text lives
+class NumberText {
+ public:
+  // The longest text: "-d" + a 4-byte separator + 14 digits + "E-4951".
+  static constexpr std::size_t kCapacity = 32;
+
+  std::string_view view() const { return {data_, size_}; }
+  operator std::string_view() const { return view(); }  // NOLINT(google-explicit-constructor)
+
+ private:
+  friend NumberText FormatNumberText(Extended value);
+  char data_[kCapacity];
+  std::uint8_t size_ = 0;
+};
+NumberText FormatNumberText(Extended value);
 
 // The current decimal separator: one character (UTF-8, possibly several bytes).
 // Starts as "."; the GUI layer sets it from the user's locale.

@@ -12,14 +12,14 @@ namespace {
 class RecordingSink : public cooling::ResultSink {
  public:
   explicit RecordingSink(GroupFigures& figures) : figures_(figures) {}
-  void ShowGroupLabel(const std::string& text) override {
-    figures_.caption = QString::fromStdString(text);
+  void ShowGroupLabel(std::string_view text) override {
+    figures_.caption = QString::fromUtf8(text);
   }
-  void ShowActualPower(const std::string& text) override {
-    figures_.cells << QString::fromStdString(text);
+  void ShowActualPower(std::string_view text) override {
+    figures_.cells << QString::fromUtf8(text);
   }
-  void ShowResult(int, const std::string& text) override {
-    figures_.cells << QString::fromStdString(text);
+  void ShowResult(int, std::string_view text) override {
+    figures_.cells << QString::fromUtf8(text);
   }
 
  private:

@@ -18,16 +18,16 @@ const char* const kRowCaptions[5] = {
     "Коэффициент kn=", "Коэффициент kx=",
 };
 
-void FormSink::ShowGroupLabel(const std::string& text) {
-  controls_.Label3->setText(QString::fromStdString(text));
+void FormSink::ShowGroupLabel(std::string_view text) {
+  controls_.Label3->setText(QString::fromUtf8(text));
 }
 
-void FormSink::ShowActualPower(const std::string& text) {
-  controls_.LabeledEdit3->setText(QString::fromStdString(text));
+void FormSink::ShowActualPower(std::string_view text) {
+  controls_.LabeledEdit3->setText(QString::fromUtf8(text));
 }
 
-void FormSink::ShowResult(int row, const std::string& text) {
-  controls_.StringGrid1->SetCell(1, row, QString::fromStdString(text));
+void FormSink::ShowResult(int row, std::string_view text) {
+  controls_.StringGrid1->SetCell(1, row, QString::fromUtf8(text));
 }
 
 CalculatorForm::CalculatorForm(const FormSettings& settings, QWidget* parent)

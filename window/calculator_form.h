@@ -40,9 +40,9 @@ struct FormSettings {
 class FormSink : public cooling::ResultSink {
  public:
   explicit FormSink(Ui::CalculatorForm& controls) : controls_(controls) {}
-  void ShowGroupLabel(const std::string& text) override;
-  void ShowActualPower(const std::string& text) override;
-  void ShowResult(int row, const std::string& text) override;
+  void ShowGroupLabel(std::string_view text) override;
+  void ShowActualPower(std::string_view text) override;
+  void ShowResult(int row, std::string_view text) override;
 
  private:
   Ui::CalculatorForm& controls_;

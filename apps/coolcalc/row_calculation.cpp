@@ -11,13 +11,13 @@ namespace {
 class RowSink : public cooling::ResultSink {
  public:
   explicit RowSink(GroupRow& row) : row_(row) {}
-  void ShowGroupLabel(const std::string& text) override { Keep(0, text); }
-  void ShowActualPower(const std::string& text) override { Keep(1, text); }
-  void ShowResult(int result_row, const std::string& text) override { Keep(1 + result_row, text); }
+  void ShowGroupLabel(std::string_view text) override { Keep(0, text); }
+  void ShowActualPower(std::string_view text) override { Keep(1, text); }
+  void ShowResult(int result_row, std::string_view text) override { Keep(1 + result_row, text); }
 
  private:
-  void Keep(int index, const std::string& text) {
-    row_.texts[static_cast<std::size_t>(index)] = text;
+  void Keep(int index, std::string_view text) {
+    row_.texts[static_cast<std::size_t>(index)].assign(text);
     row_.published = index + 1;
   }
   GroupRow& row_;

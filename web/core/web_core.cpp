@@ -114,9 +114,9 @@ std::string FaultOfCurrentException() {
 // Keeps the published texts in the order they were published.
 class ShownTexts : public cooling::ResultSink {
  public:
-  void ShowGroupLabel(const std::string& text) override { texts.push_back(text); }
-  void ShowActualPower(const std::string& text) override { texts.push_back(text); }
-  void ShowResult(int, const std::string& text) override { texts.push_back(text); }
+  void ShowGroupLabel(std::string_view text) override { texts.emplace_back(text); }
+  void ShowActualPower(std::string_view text) override { texts.emplace_back(text); }
+  void ShowResult(int, std::string_view text) override { texts.emplace_back(text); }
   std::vector<std::string> texts;
 };
 

@@ -28,9 +28,9 @@ namespace {
 
 class RecordingSink : public cooling::ResultSink {
  public:
-  void ShowGroupLabel(const std::string& text) override { label = QString::fromStdString(text); }
-  void ShowActualPower(const std::string& text) override { power = QString::fromStdString(text); }
-  void ShowResult(int, const std::string& text) override { rows << QString::fromStdString(text); }
+  void ShowGroupLabel(std::string_view text) override { label = QString::fromUtf8(text); }
+  void ShowActualPower(std::string_view text) override { power = QString::fromUtf8(text); }
+  void ShowResult(int, std::string_view text) override { rows << QString::fromUtf8(text); }
   QString label, power;
   QStringList rows;
 };

@@ -31,9 +31,9 @@ inline QStringList ModelTexts(const QString& program, const QString& power, cons
                               int group) {
   struct Sink : cooling::ResultSink {
     QStringList texts;
-    void ShowGroupLabel(const std::string&) override {}
-    void ShowActualPower(const std::string& t) override { texts << QString::fromStdString(t); }
-    void ShowResult(int, const std::string& t) override { texts << QString::fromStdString(t); }
+    void ShowGroupLabel(std::string_view) override {}
+    void ShowActualPower(std::string_view t) override { texts << QString::fromUtf8(t); }
+    void ShowResult(int, std::string_view t) override { texts << QString::fromUtf8(t); }
   } sink;
   cooling::CoolingModel model{};
   model.ResetToDefaults(ConstantsOf(program));
