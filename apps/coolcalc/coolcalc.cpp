@@ -1,6 +1,8 @@
 #include "apps/coolcalc/coolcalc.h"
 
+#include <memory>
 #include <new>
+#include <optional>
 
 #include "apps/coolcalc/csv_delimiter.h"
 #include "apps/coolcalc/csv_reader.h"
@@ -83,67 +85,94 @@ Columns FindColumns(const CsvReader& header) {
 // under which it holds the most of them.
 constexpr std::string_view kInputColumns[] = {"power", "drop", "group"};
 
-void WriteCsv(const Options& options, Input& in, OutputBuffer& out) {
-  std::string head = ReadFirstRecord(in);
-  const FoundDelimiter found = FindDelimiter(head, kInputColumns);
-  if (found.line == 0) return;  // no header, no objects: nothing to write
-  if (found.delimiter == 0) {
-    throw CsvError(found.line, 0,
-                   "the header has no 'power', 'drop' or 'group' column with ',', ';' or a tab "
-                   "between its fields");
+// A CSV list, a few rows at a time: Begin reads the header and writes the
+// output's, Rows works up to a number of the rows after it.
+class CsvRun {
+ public:
+  CsvRun(const Options& options, Input& in, OutputBuffer& out)
+      : options_(options), in_(in), out_(out) {}
+
+  // False when there are no rows to work (no header, or nothing after it).
+  bool Begin() {
+    std::string head = ReadFirstRecord(in_);
+    const FoundDelimiter found = FindDelimiter(head, kInputColumns);
+    if (found.line == 0) return false;  // no header, no objects: nothing to write
+    if (found.delimiter == 0) {
+      throw CsvError(found.line, 0,
+                     "the header has no 'power', 'drop' or 'group' column with ',', ';' or a "
+                     "tab between its fields");
+    }
+    input_.emplace(std::move(head), in_);
+    reader_.emplace(*input_, found.delimiter);
+    CsvReader& reader = *reader_;
+    if (!reader.Next()) return false;
+    columns_ = FindColumns(reader);
+    width_ = reader.FieldCount();
+    line_end_ = reader.EndedWithCrLf() ? "\r\n" : "\n";
+    if (reader.HadByteOrderMark()) out_.Append(kByteOrderMark);
+    for (std::size_t i = 0; i < width_; ++i) {
+      AppendCsvField(out_, reader.Field(i), delimiter_);
+      out_.Append(delimiter_);
+    }
+    for (std::size_t i = 0; i < std::size(kResultColumns); ++i) {
+      if (i > 0) out_.Append(delimiter_);
+      out_.Append(kResultColumns[i]);
+    }
+    out_.Append(line_end_);
+    return true;
   }
-  PrefixedInput input(std::move(head), in);
-  CsvReader reader(input, found.delimiter);
-  if (!reader.Next()) return;
+
+  // Works up to rows more rows; false once the last one is written.
+  bool Rows(std::size_t rows) {
+    CsvReader& reader = *reader_;
+    for (std::size_t done = 0; done < rows; ++done) {
+      if (!reader.Next()) return false;
+      const std::size_t count = reader.FieldCount();
+      if (count < width_) {
+        throw CsvError(reader.Line(), count + 1,
+                       "too few fields: " + std::to_string(count) + " where the header has " +
+                           std::to_string(width_));
+      }
+      if (count > width_) {
+        throw CsvError(reader.FieldLine(width_), width_ + 1,
+                       "more fields than the header's " + std::to_string(width_));
+      }
+      const int group = ParseGroup(reader.Field(columns_.group));
+      if (group == kNoGroup) {
+        throw CsvError(reader.FieldLine(columns_.group), columns_.group + 1,
+                       "group must be 1 to 6 or all");
+      }
+      passed_through_.clear();
+      for (std::size_t i = 0; i < width_; ++i) {
+        AppendCsvField(passed_through_, reader.Field(i), delimiter_);
+        passed_through_.push_back(delimiter_);
+      }
+      const ObjectInputs inputs =
+          ReadInputs(reader.Field(columns_.power), reader.Field(columns_.drop));
+      for (int g = FirstGroup(group); g <= LastGroup(group); ++g) {
+        CalculateGroup(options_.circuit, inputs, g, row_);
+        out_.Append(passed_through_);
+        AppendResultFields(out_, row_, delimiter_);
+        out_.Append(line_end_);
+      }
+    }
+    return true;
+  }
+
+ private:
+  const Options& options_;
+  Input& in_;
+  OutputBuffer& out_;
   // The output's separator is the output convention's, whatever the input's.
-  const char delimiter = options.decimal_comma ? ';' : ',';
-
-  const Columns columns = FindColumns(reader);
-  const std::size_t width = reader.FieldCount();
-  const std::string_view line_end = reader.EndedWithCrLf() ? "\r\n" : "\n";
-  if (reader.HadByteOrderMark()) out.Append(kByteOrderMark);
-  for (std::size_t i = 0; i < width; ++i) {
-    AppendCsvField(out, reader.Field(i), delimiter);
-    out.Append(delimiter);
-  }
-  for (std::size_t i = 0; i < std::size(kResultColumns); ++i) {
-    if (i > 0) out.Append(delimiter);
-    out.Append(kResultColumns[i]);
-  }
-  out.Append(line_end);
-
-  std::string passed_through;
-  GroupRow row;
-  while (reader.Next()) {
-    const std::size_t count = reader.FieldCount();
-    if (count < width) {
-      throw CsvError(reader.Line(), count + 1,
-                     "too few fields: " + std::to_string(count) + " where the header has " +
-                         std::to_string(width));
-    }
-    if (count > width) {
-      throw CsvError(reader.FieldLine(width), width + 1,
-                     "more fields than the header's " + std::to_string(width));
-    }
-    const int group = ParseGroup(reader.Field(columns.group));
-    if (group == kNoGroup) {
-      throw CsvError(reader.FieldLine(columns.group), columns.group + 1,
-                     "group must be 1 to 6 or all");
-    }
-    passed_through.clear();
-    for (std::size_t i = 0; i < width; ++i) {
-      AppendCsvField(passed_through, reader.Field(i), delimiter);
-      passed_through.push_back(delimiter);
-    }
-    const ObjectInputs inputs = ReadInputs(reader.Field(columns.power), reader.Field(columns.drop));
-    for (int g = FirstGroup(group); g <= LastGroup(group); ++g) {
-      CalculateGroup(options.circuit, inputs, g, row);
-      out.Append(passed_through);
-      AppendResultFields(out, row, delimiter);
-      out.Append(line_end);
-    }
-  }
-}
+  const char delimiter_ = options_.decimal_comma ? ';' : ',';
+  std::optional<PrefixedInput> input_;
+  std::optional<CsvReader> reader_;
+  Columns columns_{};
+  std::size_t width_ = 0;
+  std::string_view line_end_;
+  std::string passed_through_;
+  GroupRow row_;
+};
 
 // Writes what is buffered, after an error; a second failure is only reported.
 void FlushAfterError(OutputBuffer& out, Output& err) {
@@ -217,51 +246,90 @@ std::string HelpText() {
   return text;
 }
 
-int Main(std::span<const char* const> args, Input& in, Output& out, Output& err) {
+struct Session::State {
+  State(std::span<const char* const> given, Input& input, Output& output, Output& errors)
+      : args(given), in(input), out(output), err(errors) {}
+  std::span<const char* const> args;
+  Input& in;
+  Output& out;
+  Output& err;
   Options options;
-  try {
-    options = ParseOptions(args);
-  } catch (const UsageError& fault) {
-    Print(err, "coolcalc: " + std::string(fault.what()) + "\n");
-    Print(err, kUsage);
-    Print(err, "Try 'coolcalc --help' for more information.\n");
-    return 2;
-  }
-  if (options.action == Options::Action::kHelp) {
-    Print(out, HelpText());
-    return 0;
-  }
-  if (options.action == Options::Action::kVersion) {
-    Print(out, "coolcalc " COOLCALC_VERSION "\n");
-    return 0;
-  }
+  std::optional<OutputBuffer> buffer;
+  std::optional<CsvRun> csv;
+  bool finished = false;
+  int status = 0;
+};
 
-  numeric::SetDecimalSeparator(options.decimal_comma ? "," : ".");
-  OutputBuffer buffer(out);
+Session::Session(std::span<const char* const> args, Input& in, Output& out, Output& err)
+    : state_(std::make_unique<State>(args, in, out, err)) {}
+
+Session::~Session() = default;
+
+int Session::status() const { return state_->status; }
+
+bool Session::Step(std::size_t rows) {
+  State& s = *state_;
+  if (s.finished) return false;
+  const auto finish = [&s](int status) {
+    s.finished = true;
+    s.status = status;
+    return false;
+  };
+  if (!s.buffer) {
+    try {
+      s.options = ParseOptions(s.args);
+    } catch (const UsageError& fault) {
+      Print(s.err, "coolcalc: " + std::string(fault.what()) + "\n");
+      Print(s.err, kUsage);
+      Print(s.err, "Try 'coolcalc --help' for more information.\n");
+      return finish(2);
+    }
+    if (s.options.action == Options::Action::kHelp) {
+      Print(s.out, HelpText());
+      return finish(0);
+    }
+    if (s.options.action == Options::Action::kVersion) {
+      Print(s.out, "coolcalc " COOLCALC_VERSION "\n");
+      return finish(0);
+    }
+    numeric::SetDecimalSeparator(s.options.decimal_comma ? "," : ".");
+    s.buffer.emplace(s.out);
+  }
+  OutputBuffer& buffer = *s.buffer;
   try {
-    if (options.single_object) {
-      WriteTable(options, buffer);
-    } else {
-      WriteCsv(options, in, buffer);
+    if (s.options.single_object) {
+      WriteTable(s.options, buffer);
+    } else if (!s.csv) {
+      s.csv.emplace(s.options, s.in, buffer);
+      if (s.csv->Begin() && s.csv->Rows(rows)) return true;
+    } else if (s.csv->Rows(rows)) {
+      return true;
     }
     buffer.Flush();
-    return 0;
+    return finish(0);
   } catch (const CsvError& fault) {
-    FlushAfterError(buffer, err);
+    FlushAfterError(buffer, s.err);
     std::string message = "coolcalc: line " + std::to_string(fault.line);
     if (fault.column != 0) message += ", column " + std::to_string(fault.column);
-    Print(err, message + ": " + fault.what() + "\n");
-    return 2;
+    Print(s.err, message + ": " + fault.what() + "\n");
+    return finish(2);
   } catch (const IoError& fault) {
     // A failed read: what was calculated before it is still written.
-    FlushAfterError(buffer, err);
-    Print(err, "coolcalc: " + std::string(fault.what()) + "\n");
-    return 1;
+    FlushAfterError(buffer, s.err);
+    Print(s.err, "coolcalc: " + std::string(fault.what()) + "\n");
+    return finish(1);
   } catch (const std::bad_alloc&) {
-    FlushAfterError(buffer, err);
-    Print(err, "coolcalc: out of memory\n");
-    return 1;
+    FlushAfterError(buffer, s.err);
+    Print(s.err, "coolcalc: out of memory\n");
+    return finish(1);
   }
+}
+
+int Main(std::span<const char* const> args, Input& in, Output& out, Output& err) {
+  Session session(args, in, out, err);
+  while (session.Step(static_cast<std::size_t>(-1))) {
+  }
+  return session.status();
 }
 
 }  // namespace coolcalc

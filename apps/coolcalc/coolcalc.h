@@ -14,6 +14,8 @@
 // row before it has been written to out.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -23,6 +25,32 @@ namespace coolcalc {
 
 // args without the program name.
 int Main(std::span<const char* const> args, Input& in, Output& out, Output& err);
+
+// Main a few CSV rows at a time, for a caller that must get control back between
+// them (the page's worker goes back to its event loop). Writes exactly what Main
+// writes for the same arguments and input, and ends with Main's status:
+//   Session session(args, in, out, err);
+//   while (session.Step(10000)) {
+//     // other work; in, out and err must stay valid
+//   }
+//   return session.status();
+// A single object's table, --help and --version are written by the first Step.
+class Session {
+ public:
+  Session(std::span<const char* const> args, Input& in, Output& out, Output& err);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Works up to rows more rows of the list; false once Main would have returned.
+  bool Step(std::size_t rows);
+  // Main's exit status, once Step has returned false.
+  int status() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // The --help text.
 std::string HelpText();

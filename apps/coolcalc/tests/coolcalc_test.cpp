@@ -327,6 +327,44 @@ TEST(CoolcalcTest, UsageErrorsAndHelp) {
   }
 }
 
+// A session stepped a row or two at a time writes Main's very bytes and ends
+// with its status: rows, faults, a bad line after good ones, a header alone, no
+// header, a byte order mark with CRLF, one object, and a usage error.
+TEST(CoolcalcTest, SessionInStepsWritesWhatMainWrites) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+  };
+  const std::vector<std::string> water = {"--circuit", "water"};
+  const Case cases[] = {
+      {water, "id,power,drop,group\na,1000,10,all\nb,1000,0,2\nc,x,10,3\nd,1e400,1,4\n"},
+      {water, "power,drop,group\n1000,10,1\n1000,10,2\n1000,10,0\n1000,10,3\n"},
+      {water, "power,drop,group\n"},
+      {water, ""},
+      {{"--circuit", "second", "--decimal-comma"},
+       "\xEF\xBB\xBFpower;drop;group\r\n12,5;3;1\r\n\"7\";2,5;all\r\n"},
+      {{"--circuit", "water", "--power", "1000", "--drop", "10"}, ""},
+      {{"--circuit", "water", "--bogus"}, ""},
+  };
+  for (const Case& c : cases) {
+    const auto whole = RunCoolcalc(c.args, c.input);
+    std::vector<const char*> argv;
+    for (const std::string& arg : c.args) argv.push_back(arg.c_str());
+    for (const std::size_t rows : {std::size_t{1}, std::size_t{2}}) {
+      coolcalc::StringInput in(c.input, 3);
+      coolcalc::StringOutput out, err;
+      coolcalc::Session session(argv, in, out, err);
+      int steps = 0;
+      while (session.Step(rows)) ++steps;
+      EXPECT_FALSE(session.Step(rows)) << "a finished session stays finished";
+      EXPECT_EQ(session.status(), whole.status) << c.input;
+      EXPECT_EQ(out.text, whole.out) << c.input;
+      EXPECT_EQ(err.text, whole.err) << c.input;
+      if (rows == 1 && c.input.find("1000,10,2") != std::string::npos) EXPECT_GE(steps, 2);
+    }
+  }
+}
+
 // The CSV written reads back, by column name, into the window's texts.
 TEST(CoolcalcTest, CsvRoundTripGivesTheWindowsTexts) {
   for (const Circuit& circuit : kCircuits) {
