@@ -1,13 +1,15 @@
-// The CSV batch: coolcalc's own Main over the page's file, in the page's worker.
-// The input is pulled from the chosen file a block at a time and the output is
-// handed back a block at a time, so the memory stays the same whatever the
-// file's size; the bytes written are the very bytes coolcalc writes.
+// The CSV batch: coolcalc's own session over the page's file, in the page's
+// worker, a number of rows at a time so that the worker gets back to its event
+// loop between them. The input is pulled from the chosen file a block at a time
+// and the output is handed back a block at a time, so the memory stays the same
+// whatever the file's size; the bytes written are the very bytes coolcalc writes.
 //
 // The worker defines on its Module object:
 //   batchRead(pointer, size) -> bytes copied into the memory at pointer, 0 at the end
 //   batchWrite(pointer, size) the next bytes of the results
 //   batchError(pointer, size) the next bytes of coolcalc's error output
 #include <cstddef>
+#include <memory>
 #include <span>
 
 #include "apps/coolcalc/coolcalc.h"
@@ -52,14 +54,34 @@ class PageOutput : public coolcalc::Output {
   bool error_;
 };
 
+// The file, the results, the errors and the session that reads and writes them.
+struct BatchRun {
+  explicit BatchRun(std::span<const char* const> args) : session(args, in, out, err) {}
+  PageInput in;
+  PageOutput out{false};
+  PageOutput err{true};
+  coolcalc::Session session;
+};
+
+// One batch at a time: the worker runs one and is ended after it.
+std::unique_ptr<BatchRun> current;
+
 }  // namespace
 
-// Runs coolcalc --circuit water|second [--decimal-comma] over the file; answers
-// coolcalc's exit status (0 done, 1 the file could not be read, 2 bad CSV).
-CORE_EXPORT int core_batch(int form, int decimal_comma) {
-  const char* args[2] = {form == 1 ? "--circuit=second" : "--circuit=water", "--decimal-comma"};
-  PageInput in;
-  PageOutput out(false), err(true);
-  const std::span<const char* const> given(args, decimal_comma ? 2 : 1);
-  return coolcalc::Main(given, in, out, err);
+// Starts coolcalc --circuit water|second [--decimal-comma] over the file.
+CORE_EXPORT void core_batch_start(int form, int decimal_comma) {
+  static const char* const kArgs[2][2] = {{"--circuit=water", "--decimal-comma"},
+                                          {"--circuit=second", "--decimal-comma"}};
+  const std::span<const char* const> given(kArgs[form == 1 ? 1 : 0], decimal_comma ? 2 : 1);
+  current = std::make_unique<BatchRun>(given);
+}
+
+// Works up to rows more rows of the list: -1 while rows remain, then coolcalc's
+// exit status (0 done, 1 the file could not be read, 2 bad CSV).
+CORE_EXPORT int core_batch_step(int rows) {
+  if (!current) return 2;
+  if (current->session.Step(static_cast<std::size_t>(rows > 0 ? rows : 1))) return -1;
+  const int status = current->session.status();
+  current.reset();
+  return status;
 }

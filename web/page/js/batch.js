@@ -6,29 +6,59 @@
 // --circuit of the open calculator and --decimal-comma when it is ticked.
 "use strict";
 (function () {
-  // Runs in the worker; its only way to the page is postMessage. The file is
-  // read a mebibyte at a time and handed to the core in the pieces it asks for;
-  // the results are gathered in one buffer and go to the page as a blob a
-  // mebibyte at a time (a message and a blob for each of coolcalc's 64 KiB
-  // writes cost more than the calculation). The worker's memory must not grow
-  // with the file: an ArrayBuffer made for each piece, read or written, is
-  // garbage that its collector let pile up while the core ran (230 MB over a
-  // 200 MB file). So the blobs are made here from the one buffer, and the file
-  // is read as text of one character a byte, which the collector keeps up with.
+  // Runs in the worker; its only way to the page is postMessage. The core works
+  // the list STEP_ROWS rows at a time, and the worker goes back to its event
+  // loop between steps. The file is read a mebibyte at a time and handed to the
+  // core in the pieces it asks for. The results are gathered in mebibyte
+  // buffers; each full one is transferred to the page, which keeps its bytes as
+  // a blob and transfers the buffer back for the next mebibyte. So the worker
+  // writes into memory it has used before (fresh memory costs the processor a
+  // fault for every page touched, which was a third of the batch's time where
+  // the page made no blob and sent no buffer back) and its memory does not grow
+  // with the file: the only buffers it makes are the few in flight, and a piece
+  // read is freed at once by detaching it (ArrayBuffer.transfer). Where a
+  // browser has no ArrayBuffer.transfer the file is read as text of one
+  // character a byte, which the collector keeps up with.
   function batchWorker() {
     const PIECE = 1 << 20;
+    const STEP_ROWS = 20000;
+    const detachable = typeof ArrayBuffer.prototype.transfer === "function";
+    const spare = [];  // output buffers the page has given back
+    const pieces = [];  // pieces of the file the page has read ahead: {at, bytes}
+    let job = null;
     self.onmessage = function (event) {
-      const job = event.data;
+      if (event.data.type === "recycle") {
+        spare.push(event.data.buffer);
+      } else if (event.data.type === "piece") {
+        pieces.push(event.data);
+      } else {
+        job = event.data;
+        run();
+      }
+    };
+    function run() {
       const reader = new FileReaderSync();
-      let position = 0;
-      let ahead = "";  // read from the file (a character a byte), not yet handed to the core
+      let position = 0;  // where the next piece starts: a multiple of job.piece
+      let ahead = detachable ? new Uint8Array(0) : "";  // read, not yet handed to the core
       let aheadAt = 0;
-      let out = new Uint8Array(PIECE);  // results not yet sent
+      // The piece at position: the page's if it has come, else read here.
+      const nextPiece = function () {
+        while (pieces.length > 0 && pieces[0].at < position) pieces.shift().bytes.buffer.transfer?.(0);
+        if (pieces.length > 0 && pieces[0].at === position) return pieces.shift().bytes;
+        return readPiece(job.file.slice(position, Math.min(job.file.size, position + job.piece)));
+      };
+      const fresh = () => new Uint8Array(spare.length > 0 ? spare.pop() : new ArrayBuffer(PIECE));
+      let out = fresh();  // results not yet sent
       let outAt = 0;
       const send = function () {
         if (outAt === 0) return;
-        self.postMessage({type: "output", blob: new Blob([out.subarray(0, outAt)])});
+        self.postMessage({type: "output", chunk: out, size: outAt}, [out.buffer]);
+        out = fresh();
         outAt = 0;
+      };
+      const readPiece = function (blob) {
+        if (!detachable) return reader.readAsBinaryString(blob);
+        return new Uint8Array(reader.readAsArrayBuffer(blob));
       };
       const config = {
         instantiateWasm: function (imports, receive) {
@@ -39,10 +69,10 @@
         },
         batchRead: function (pointer, size) {
           if (aheadAt === ahead.length) {
-            const end = Math.min(job.file.size, position + Math.max(size, PIECE));
-            if (end <= position) return 0;
+            if (position >= job.file.size) return 0;
             try {
-              ahead = reader.readAsBinaryString(job.file.slice(position, end));
+              if (detachable && ahead.buffer.byteLength > 0) ahead.buffer.transfer(0);
+              ahead = nextPiece();
             } catch (error) {
               return -1;  // the core reports it as coolcalc does: the file could not be read
             }
@@ -53,7 +83,11 @@
           }
           const count = Math.min(size, ahead.length - aheadAt);
           const heap = config.HEAPU8;
-          for (let i = 0; i < count; i++) heap[pointer + i] = ahead.charCodeAt(aheadAt + i);
+          if (detachable) {
+            heap.set(ahead.subarray(aheadAt, aheadAt + count), pointer);
+          } else {
+            for (let i = 0; i < count; i++) heap[pointer + i] = ahead.charCodeAt(aheadAt + i);
+          }
           aheadAt += count;
           return count;
         },
@@ -72,18 +106,33 @@
           self.postMessage({type: "error", chunk: chunk}, [chunk.buffer]);
         },
       };
+      // The next step as a task of its own, after the messages that came meanwhile
+      // (a timer would wait at least 4 ms each time).
+      const next = new MessageChannel();
       createCoolingCore(config).then(function (core) {
-        let status;
-        try {
-          status = core._core_batch(job.form, job.decimalComma ? 1 : 0);
-        } catch (error) {
-          status = -1;
-        }
-        send();
-        self.postMessage({type: "done", status: status});
+        const step = function () {
+          let status;
+          try {
+            status = core._core_batch_step(STEP_ROWS);
+          } catch (error) {
+            status = -2;  // the core itself failed
+          }
+          if (status === -1) return next.port2.postMessage(0);
+          send();
+          self.postMessage({type: "done", status: status});
+        };
+        next.port1.onmessage = step;
+        core._core_batch_start(job.form, job.decimalComma ? 1 : 0);
+        step();
       });
-    };
+    }
   }
+
+  // The file is read in pieces of this size, a few ahead of the worker: the page
+  // reads them while the worker calculates and transfers them to it.
+  const READ_PIECE = 1 << 20;
+  const READ_AHEAD = 4;
+  const canDetach = typeof ArrayBuffer.prototype.transfer === "function";
 
   let workerUrl = null;
   // The worker is made from the page's own code: the core's loader and the
@@ -141,6 +190,7 @@
 
     async start(file) {
       this.stopWorker();
+      this.file = file;
       this.parts = [];
       this.errors = [];
       this.name = file.name;
@@ -154,16 +204,48 @@
       this.worker = worker;
       worker.onmessage = (event) => this.message(worker, event.data);
       worker.onerror = () => this.finish(worker, -1);
-      worker.postMessage({module: module, file: file, form: this.page.current.index,
-                          decimalComma: this.comma.checked});
+      this.readAt = 0;
+      this.consumed = 0;
+      this.reading = false;
+      await this.readAhead(worker, file, 1);  // the first piece is there when the job comes
+      if (worker !== this.worker) return;
+      worker.postMessage({type: "job", module: module, file: file, piece: READ_PIECE,
+                          form: this.page.current.index, decimalComma: this.comma.checked});
+      this.readAhead(worker, file, READ_AHEAD);
+    }
+
+    // Reads the next pieces of the file for the worker, one at a time, while it
+    // has fewer than most not yet taken. A piece that cannot be read is left
+    // to the worker, which then reads it itself and reports the failure.
+    async readAhead(worker, file, most) {
+      if (this.reading || !canDetach) return;
+      this.reading = true;
+      try {
+        while (worker === this.worker && this.readAt < file.size &&
+               this.readAt < this.consumed + most * READ_PIECE) {
+          const at = this.readAt;
+          const bytes = new Uint8Array(
+              await file.slice(at, Math.min(file.size, at + READ_PIECE)).arrayBuffer());
+          this.readAt = at + READ_PIECE;
+          if (worker !== this.worker) break;
+          worker.postMessage({type: "piece", at: at, bytes: bytes}, [bytes.buffer]);
+        }
+      } catch (error) {
+        this.readAt = Infinity;
+      } finally {
+        this.reading = false;
+      }
     }
 
     message(worker, data) {
       if (worker !== this.worker) return;
       if (data.type === "progress") {
         this.progress.value = data.done;
+        this.consumed = data.done;
+        if (this.readAt < Infinity) this.readAhead(worker, this.file, READ_AHEAD);
       } else if (data.type === "output") {
-        this.parts.push(data.blob);
+        this.parts.push(new Blob([data.chunk.subarray(0, data.size)]));
+        worker.postMessage({type: "recycle", buffer: data.chunk.buffer}, [data.chunk.buffer]);
       } else if (data.type === "error") {
         this.errors.push(data.chunk);
       } else if (data.type === "done") {
