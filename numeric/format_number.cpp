@@ -152,25 +152,18 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Writes the 15 digits of n < 10^15 (with leading zeros) to out. One 64-bit
-// division splits n into 7 and 8 digits, and each half is worked in 32 bits: a
-// 32-bit division by a constant is a multiplication everywhere, a 64-bit one is
-// a real division where the processor has no 64 x 64 -> 128-bit product
-// (WebAssembly).
-void WriteFifteenDigits(std::uint64_t n, char* out) {
-  auto pairs = [](std::uint32_t value, char* end, int count) {  // count pairs, backwards
-    for (int i = 0; i < count; ++i) {
-      end -= 2;
-      std::memcpy(end, kDigitPairs + 2 * (value % 100), 2);
-      value /= 100;
-    }
-    return value;
-  };
-  constexpr std::uint64_t kPow10_8 = 100000000;
-  const auto high = static_cast<std::uint32_t>(n / kPow10_8);  // below 10^7
-  const auto low = static_cast<std::uint32_t>(n % kPow10_8);
-  pairs(low, out + 15, 4);
-  out[0] = static_cast<char>('0' + pairs(high, out + 7, 3));
+// Writes the count low digits of value (with leading zeros) to out, a pair at a
+// time from the end. Worked in 32 bits: a 32-bit division by a constant is a
+// multiplication everywhere, a 64-bit one a real division where the processor
+// has no 64 x 64 -> 128-bit product (WebAssembly).
+void WriteDigits(std::uint32_t value, char* out, int count) {
+  char* end = out + count;
+  for (; count >= 2; count -= 2) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs + 2 * (value % 100), 2);
+    value /= 100;
+  }
+  if (count == 1) end[-1] = static_cast<char>('0' + value % 10);
 }
 
 // The layout's pieces are copied a fixed 16 (or 4) bytes at a time into a buffer
@@ -260,17 +253,26 @@ NumberText FormatNumberText(Extended value) {
     size = 1;
   } else {
     const detail::EighteenDigits eighteen = detail::FirstEighteenDigits(value);
-    // Half up to 15 digits.
-    std::uint64_t fifteen = eighteen.digits / 1000;
+    // Half up to 15 digits, top_nine x 10^6 + low_six, from the 18 split once
+    // into 9 and 9.
+    constexpr std::uint32_t kPow10_6 = 1000000, kPow10_8 = 100000000, kPow10_9 = 1000000000;
+    auto top_nine = static_cast<std::uint32_t>(eighteen.digits / kPow10_9);
+    const auto bottom_nine =
+        static_cast<std::uint32_t>(eighteen.digits - std::uint64_t{top_nine} * kPow10_9);
+    std::uint32_t low_six = bottom_nine / 1000 + (bottom_nine % 1000 >= 500 ? 1 : 0);
     int exponent = eighteen.exponent;
-    if (eighteen.digits % 1000 >= 500) ++fifteen;
-    if (fifteen == 1000000000000000u) {
-      fifteen = 100000000000000u;
+    if (low_six == kPow10_6) {
+      low_six = 0;
+      ++top_nine;
+    }
+    if (top_nine == kPow10_9) {  // 10^15: one more digit before the point
+      top_nine = kPow10_8;
       ++exponent;
     }
     // Room for a piece starting at any digit.
     char digits[15 + kPiece] = {};
-    WriteFifteenDigits(fifteen, digits);
+    WriteDigits(top_nine, digits, 9);
+    WriteDigits(low_six, digits + 9, 6);
     int count = 15;
     while (digits[count - 1] == '0') --count;
     size = Layout(digits, count, exponent, value.negative(), text);

@@ -23,8 +23,12 @@ constexpr cooling::CircuitConstants kSecond = cooling::kSecondCircuit;
 // Records every published output, in order, as "label:", "power:", "rowN:".
 class RecordingSink : public cooling::ResultSink {
  public:
-  void ShowGroupLabel(std::string_view text) override { calls.push_back("label:" + std::string(text)); }
-  void ShowActualPower(std::string_view text) override { calls.push_back("power:" + std::string(text)); }
+  void ShowGroupLabel(std::string_view text) override {
+    calls.push_back("label:" + std::string(text));
+  }
+  void ShowActualPower(std::string_view text) override {
+    calls.push_back("power:" + std::string(text));
+  }
   void ShowResult(int row, std::string_view text) override {
     calls.push_back("row" + std::to_string(row) + ":" + std::string(text));
   }

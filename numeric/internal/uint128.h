@@ -99,7 +99,9 @@ constexpr QuotientRemainder Divide128By64(std::uint64_t high, std::uint64_t low,
   return PortableDivide128By64(high, low, divisor);
 }
 #else
-constexpr UInt128 Multiply64(std::uint64_t a, std::uint64_t b) { return static_cast<UInt128>(a) * b; }
+constexpr UInt128 Multiply64(std::uint64_t a, std::uint64_t b) {
+  return static_cast<UInt128>(a) * b;
+}
 constexpr UInt128 ShiftRight(UInt128 x, int n) { return x >> n; }
 constexpr UInt128 ShiftLeft(UInt128 x, int n) { return x << n; }
 constexpr QuotientRemainder Divide128By64(std::uint64_t high, std::uint64_t low,

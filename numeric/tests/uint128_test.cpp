@@ -78,10 +78,15 @@ TEST(UInt128Test, DivideMatchesTheCompiler) {
   // The estimates' corrections: a dividend just below divisor x 2^64, divisors
   // with a small top digit, and the smallest divisors.
   const Case edges[] = {
-      {0, 0, 1},          {0, kMax, 1},           {kMax - 1, kMax, kMax},
-      {0x7FFFFFFF, kMax, 0x80000000u},             {0x8000000000000000u - 1, 0, 0x8000000000000000u},
-      {0x80000000u, 0, 0x80000000FFFFFFFFu},       {0xFFFFFFFEu, 0xFFFFFFFF00000000u, 0xFFFFFFFFu},
-      {2, 0, 3},          {0x8000000000000000u, 1, 0x8000000000000001u},
+      {0, 0, 1},
+      {0, kMax, 1},
+      {kMax - 1, kMax, kMax},
+      {0x7FFFFFFF, kMax, 0x80000000u},
+      {0x8000000000000000u - 1, 0, 0x8000000000000000u},
+      {0x80000000u, 0, 0x80000000FFFFFFFFu},
+      {0xFFFFFFFEu, 0xFFFFFFFF00000000u, 0xFFFFFFFFu},
+      {2, 0, 3},
+      {0x8000000000000000u, 1, 0x8000000000000001u},
   };
   auto check = [](std::uint64_t high, std::uint64_t low, std::uint64_t divisor) {
     const UInt128 dividend = FromHalves(high, low);

@@ -114,7 +114,9 @@ test("a file that cannot be read part way: coolcalc's message, the rows before i
     const readBytes = Blob.prototype.arrayBuffer;
     let pageReads = 0;
     Blob.prototype.arrayBuffer = function () {
-      if (++pageReads > 1) return Promise.reject(new DOMException("The file changed.", "NotReadableError"));
+      if (++pageReads > 1) {
+        return Promise.reject(new DOMException("The file changed.", "NotReadableError"));
+      }
       return readBytes.call(this);
     };
     const make = URL.createObjectURL;

@@ -8,28 +8,26 @@
 (function () {
   // Runs in the worker; its only way to the page is postMessage. The core works
   // the list STEP_ROWS rows at a time, and the worker goes back to its event
-  // loop between steps. The file is read a mebibyte at a time and handed to the
-  // core in the pieces it asks for. The results are gathered in mebibyte
-  // buffers; each full one is transferred to the page, which keeps its bytes as
-  // a blob and transfers the buffer back for the next mebibyte. So the worker
-  // writes into memory it has used before (fresh memory costs the processor a
-  // fault for every page touched, which was a third of the batch's time where
-  // the page made no blob and sent no buffer back) and its memory does not grow
-  // with the file: the only buffers it makes are the few in flight, and a piece
-  // read is freed at once by detaching it (ArrayBuffer.transfer). Where a
-  // browser has no ArrayBuffer.transfer the file is read as text of one
-  // character a byte, which the collector keeps up with.
+  // loop between steps, where the file's next pieces come in: the page reads
+  // them ahead and transfers them here (the worker's own synchronous reads, which
+  // it makes only when the page's piece has not come, were the slowest part of
+  // a batch). A piece is freed as soon as the core has taken it, by detaching its
+  // buffer (ArrayBuffer.transfer): the collector gets little chance to run while
+  // the core does, and the memory must not grow with the file. The results are
+  // gathered in one buffer and go to the page as a blob a mebibyte at a time
+  // (made here: blobs the page made from buffers sent to it held their bytes in
+  // the page for longer, and its memory grew with the file). Where a browser
+  // has no ArrayBuffer.transfer the page reads nothing ahead and the worker
+  // reads the file as text of one character a byte, which the collector keeps
+  // up with.
   function batchWorker() {
     const PIECE = 1 << 20;
     const STEP_ROWS = 20000;
     const detachable = typeof ArrayBuffer.prototype.transfer === "function";
-    const spare = [];  // output buffers the page has given back
     const pieces = [];  // pieces of the file the page has read ahead: {at, bytes}
     let job = null;
     self.onmessage = function (event) {
-      if (event.data.type === "recycle") {
-        spare.push(event.data.buffer);
-      } else if (event.data.type === "piece") {
+      if (event.data.type === "piece") {
         pieces.push(event.data);
       } else {
         job = event.data;
@@ -43,17 +41,15 @@
       let aheadAt = 0;
       // The piece at position: the page's if it has come, else read here.
       const nextPiece = function () {
-        while (pieces.length > 0 && pieces[0].at < position) pieces.shift().bytes.buffer.transfer?.(0);
+        while (pieces.length > 0 && pieces[0].at < position) pieces.shift().bytes.buffer.transfer(0);
         if (pieces.length > 0 && pieces[0].at === position) return pieces.shift().bytes;
         return readPiece(job.file.slice(position, Math.min(job.file.size, position + job.piece)));
       };
-      const fresh = () => new Uint8Array(spare.length > 0 ? spare.pop() : new ArrayBuffer(PIECE));
-      let out = fresh();  // results not yet sent
+      const out = new Uint8Array(PIECE);  // results not yet sent
       let outAt = 0;
       const send = function () {
         if (outAt === 0) return;
-        self.postMessage({type: "output", chunk: out, size: outAt}, [out.buffer]);
-        out = fresh();
+        self.postMessage({type: "output", blob: new Blob([out.subarray(0, outAt)])});
         outAt = 0;
       };
       const readPiece = function (blob) {
@@ -244,8 +240,7 @@
         this.consumed = data.done;
         if (this.readAt < Infinity) this.readAhead(worker, this.file, READ_AHEAD);
       } else if (data.type === "output") {
-        this.parts.push(new Blob([data.chunk.subarray(0, data.size)]));
-        worker.postMessage({type: "recycle", buffer: data.chunk.buffer}, [data.chunk.buffer]);
+        this.parts.push(data.blob);
       } else if (data.type === "error") {
         this.errors.push(data.chunk);
       } else if (data.type === "done") {
