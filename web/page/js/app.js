@@ -60,7 +60,9 @@
       this.tabs = Array.from(document.querySelectorAll('[role="tab"]'));
       this.wireTabs();
       this.batch = new CoolingPage.Batch(document.querySelector(".batch"), this);
-      this.fit();
+      // The window is fitted to the page once it is open (followHash opens it):
+      // fitting it here as well laid the page out once more before its first
+      // results.
       window.addEventListener("resize", () => this.fit());
       window.addEventListener("hashchange", () => this.followHash());
       window.addEventListener("languagechange", () => this.followLanguage(true));
