@@ -39,6 +39,27 @@ test("a link restores the inputs, and follows them as they change @both", async 
       .toBe("#circuit=water&power=1000&drop=10&group=1");
 });
 
+test("the link keeps typed text that must be encoded, and restores it", async ({page}) => {
+  await openPage(page);
+  const calculator = form(page, "BrinForm");
+  const link = control(calculator, "Link");
+  // Each edit's text is encoded again only when it changed: a change of one
+  // leaves the other's text as it was.
+  for (const [power, drop] of [["1 000", "10"], ["1 000", "a&b=c+d"], ["5%", "a&b=c+d"], ["1000", "10"]]) {
+    await control(calculator, "LabeledEdit1").fill(power);
+    await control(calculator, "LabeledEdit2").fill(drop);
+    await control(calculator, "SpinEdit3").press("ArrowUp");
+    const group = await control(calculator, "SpinEdit3").inputValue();
+    const want = "#" + new URLSearchParams({circuit: "water", power, drop, group}).toString();
+    await expect(link).toHaveAttribute("href", want);
+    const other = await page.context().newPage();
+    await openPage(other, want);
+    await expect(control(form(other, "BrinForm"), "LabeledEdit1")).toHaveValue(power);
+    await expect(control(form(other, "BrinForm"), "LabeledEdit2")).toHaveValue(drop);
+    await other.close();
+  }
+});
+
 test("Все группы: the six groups and their chart, following every change @both", async ({page}) => {
   await openPage(page);
   const calculator = form(page, "BrinForm");

@@ -30,13 +30,23 @@
     return {circuit: CIRCUITS.includes(circuit) ? circuit : null, inputs: inputs};
   }
 
-  function linkOf(inputs) {
+  // One parameter of the link as URLSearchParams writes it ("name=value",
+  // form-encoded), kept for the value each name last had: a change of the spin
+  // encodes only the group again.
+  const encoded = new Map();
+  function param(name, value) {
+    const held = encoded.get(name);
+    if (held !== undefined && held.value === value) return held.text;
     const params = new URLSearchParams();
-    params.set("circuit", inputs.circuit);
-    params.set("power", inputs.power);
-    params.set("drop", inputs.drop);
-    params.set("group", inputs.group);
-    return "#" + params.toString();
+    params.set(name, value);
+    const text = params.toString();
+    encoded.set(name, {value: value, text: text});
+    return text;
+  }
+
+  function linkOf(inputs) {
+    return "#" + param("circuit", inputs.circuit) + "&" + param("power", inputs.power) + "&" +
+           param("drop", inputs.drop) + "&" + param("group", inputs.group);
   }
 
   class Page {
@@ -60,7 +70,9 @@
       this.tabs = Array.from(document.querySelectorAll('[role="tab"]'));
       this.wireTabs();
       this.batch = new CoolingPage.Batch(document.querySelector(".batch"), this);
-      this.fit();
+      // The window is fitted to the page once it is open (followHash opens it):
+      // fitting it here as well laid the page out once more before its first
+      // results.
       window.addEventListener("resize", () => this.fit());
       window.addEventListener("hashchange", () => this.followHash());
       window.addEventListener("languagechange", () => this.followLanguage(true));
@@ -112,7 +124,7 @@
     // the open one.
     keepLink(calculator) {
       const link = linkOf(calculator.inputs());
-      const anchor = calculator.section.querySelector('[data-control="Link"]');
+      const anchor = calculator.linkAnchor;
       if (anchor.getAttribute("href") !== link) anchor.href = link;
       if (calculator !== this.current) return;
       this.link = link;

@@ -44,6 +44,7 @@
       this.grid = control("StringGrid1");
       this.label = control("Label3");
       this.spin = control("SpinEdit3");
+      this.linkAnchor = control("Link");
       this.title = core.title(this.index);
 
       // Each edit is named by its caption label.
@@ -82,7 +83,7 @@
       if (shown.length > 1) setValue(this.actual, shown[1]);
       for (let i = 2; i < shown.length; i++) setText(this.cell(i - 1), shown[i]);
       this.spin.setAttribute("aria-valuenow", String(outcome.group));
-      this.spin.setAttribute("aria-valuetext", this.label.textContent);
+      this.spin.setAttribute("aria-valuetext", shown.length > 0 ? shown[0] : this.label.textContent);
       this.changed(outcome);
       if (outcome.fault !== null) this.page.showFault(this.title, outcome.fault);
       return outcome.fault === null;

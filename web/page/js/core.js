@@ -9,7 +9,10 @@ var CoolingPage = window.CoolingPage || {};
 window.CoolingPage = CoolingPage;
 
 (function () {
+  // The browser's own base64 decoder where it has one: 1.5 ms for the 150 KB
+  // here, where the loop below took 6 ms (12 ms at load).
   function wasmBytes() {
+    if (typeof Uint8Array.fromBase64 === "function") return Uint8Array.fromBase64(self.COOLING_CORE_WASM);
     const text = atob(self.COOLING_CORE_WASM);
     const bytes = new Uint8Array(text.length);
     for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);

@@ -70,7 +70,7 @@
 
       this.button.addEventListener("click", () => this.show(this.panel.hidden));
       this.copy.addEventListener("click", () => this.copyAll());
-      calculator.onChange(() => this.refresh());
+      calculator.onChange((source, outcome) => this.refresh(false, outcome));
       // The printed page shows the groups, shown or not.
       const printing = window.matchMedia("print");
       const print = () => { if (this.panel.hidden) this.refresh(true); };
@@ -86,8 +86,10 @@
     }
 
     // The six groups for the inputs the calculator last read; nothing while
-    // hidden (showing or printing brings it up to date), unless always.
-    refresh(always) {
+    // hidden (showing or printing brings it up to date), unless always. The
+    // selected group is the one the calculation just made was for (outcome),
+    // or else the one the spin's text stands for.
+    refresh(always, outcome) {
       if (!this.calculator.activated || (this.panel.hidden && !always)) return;
       // The core answers the six groups only when they differ from those held.
       const answer = this.calculator.core.allGroups(this.calculator.index,
@@ -115,11 +117,13 @@
         while (body.rows.length > this.data.groups.length) body.deleteRow(-1);
         this.drawChart();
       }
-      const selected = this.calculator.core.spin(this.calculator.spin.value, 0).group - 1;
-      Array.from(body.rows).forEach((tr, row) => {
+      const selected = (outcome ? outcome.group
+                                : this.calculator.core.spin(this.calculator.spin.value, 0).group) - 1;
+      for (let row = 0; row < body.rows.length; row++) {
+        const tr = body.rows[row];
         const rowClass = row === selected ? "selected" : "";
         if (tr.className !== rowClass) tr.className = rowClass;
-      });
+      }
     }
 
     // Two panels, the flow and kn: a bar a group with its value text above it
