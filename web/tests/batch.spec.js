@@ -107,23 +107,17 @@ test("a file that cannot be read part way: coolcalc's message, the rows before i
   const block = objects(20000, ",", "\n").split("\n").slice(1).join("\n");
   fs.writeFileSync(file, "name,power,drop,group\n" + block.repeat(3));  // several reads
   const native = coolcalc(["--circuit", "water"], file);
-  // Only the first read of the file succeeds, as when the file changes or goes
-  // away while the batch runs: the page reads its first piece, and every later
-  // read fails, the page's and the worker's own.
+  // The worker's reads of the file fail after the first, as when the file
+  // changes or goes away while the batch runs.
   await page.addInitScript(() => {
-    const readBytes = Blob.prototype.arrayBuffer;
-    let pageReads = 0;
-    Blob.prototype.arrayBuffer = function () {
-      if (++pageReads > 1) {
-        return Promise.reject(new DOMException("The file changed.", "NotReadableError"));
-      }
-      return readBytes.call(this);
-    };
     const make = URL.createObjectURL;
     const failing = "(" + function () {
+      let reads = 0;
       for (const name of ["readAsArrayBuffer", "readAsBinaryString"]) {
-        FileReaderSync.prototype[name] = function () {
-          throw new DOMException("The file changed.", "NotReadableError");
+        const read = FileReaderSync.prototype[name];
+        FileReaderSync.prototype[name] = function (blob) {
+          if (++reads > 1) throw new DOMException("The file changed.", "NotReadableError");
+          return read.call(this, blob);
         };
       }
     } + ")();\n";

@@ -7,54 +7,33 @@
 "use strict";
 (function () {
   // Runs in the worker; its only way to the page is postMessage. The core works
-  // the list STEP_ROWS rows at a time, and the worker goes back to its event
-  // loop between steps, where the file's next pieces come in: the page reads
-  // them ahead and transfers them here (the worker's own synchronous reads, which
-  // it makes only when the page's piece has not come, were the slowest part of
-  // a batch). A piece is freed as soon as the core has taken it, by detaching its
-  // buffer (ArrayBuffer.transfer): the collector gets little chance to run while
-  // the core does, and the memory must not grow with the file. The results are
-  // gathered in one buffer and go to the page as a blob a mebibyte at a time
-  // (made here: blobs the page made from buffers sent to it held their bytes in
-  // the page for longer, and its memory grew with the file). Where a browser
-  // has no ArrayBuffer.transfer the page reads nothing ahead and the worker
-  // reads the file as text of one character a byte, which the collector keeps
-  // up with.
+  // the list STEP_ROWS rows at a time (coolcalc's own session), and the worker
+  // goes back to its event loop between steps, so that its collector can run.
+  // The file is read a mebibyte at a time and handed to the core in the pieces it
+  // asks for; the results are gathered in one buffer and go to the page as a
+  // blob a mebibyte at a time. The worker's memory must not grow with the file:
+  // the file is read as text of one character a byte, which the collector keeps
+  // up with (pieces read as bytes, even freed by detaching their buffers, piled
+  // up outside its heap: 210 MiB over a 200 MB file), and the blobs are made
+  // here from the one buffer (blobs the page made from buffers sent to it held
+  // their bytes in the page for longer). Pieces the page read ahead and posted
+  // here saved about a tenth of the time, but their texts, garbage in the page
+  // once posted, added 30 MiB.
   function batchWorker() {
     const PIECE = 1 << 20;
     const STEP_ROWS = 20000;
-    const detachable = typeof ArrayBuffer.prototype.transfer === "function";
-    const pieces = [];  // pieces of the file the page has read ahead: {at, bytes}
-    let job = null;
     self.onmessage = function (event) {
-      if (event.data.type === "piece") {
-        pieces.push(event.data);
-      } else {
-        job = event.data;
-        run();
-      }
-    };
-    function run() {
+      const job = event.data;
       const reader = new FileReaderSync();
-      let position = 0;  // where the next piece starts: a multiple of job.piece
-      let ahead = detachable ? new Uint8Array(0) : "";  // read, not yet handed to the core
+      let position = 0;
+      let ahead = "";  // read from the file (a character a byte), not yet handed to the core
       let aheadAt = 0;
-      // The piece at position: the page's if it has come, else read here.
-      const nextPiece = function () {
-        while (pieces.length > 0 && pieces[0].at < position) pieces.shift().bytes.buffer.transfer(0);
-        if (pieces.length > 0 && pieces[0].at === position) return pieces.shift().bytes;
-        return readPiece(job.file.slice(position, Math.min(job.file.size, position + job.piece)));
-      };
       const out = new Uint8Array(PIECE);  // results not yet sent
       let outAt = 0;
       const send = function () {
         if (outAt === 0) return;
         self.postMessage({type: "output", blob: new Blob([out.subarray(0, outAt)])});
         outAt = 0;
-      };
-      const readPiece = function (blob) {
-        if (!detachable) return reader.readAsBinaryString(blob);
-        return new Uint8Array(reader.readAsArrayBuffer(blob));
       };
       const config = {
         instantiateWasm: function (imports, receive) {
@@ -65,10 +44,10 @@
         },
         batchRead: function (pointer, size) {
           if (aheadAt === ahead.length) {
-            if (position >= job.file.size) return 0;
+            const end = Math.min(job.file.size, position + Math.max(size, PIECE));
+            if (end <= position) return 0;
             try {
-              if (detachable && ahead.buffer.byteLength > 0) ahead.buffer.transfer(0);
-              ahead = nextPiece();
+              ahead = reader.readAsBinaryString(job.file.slice(position, end));
             } catch (error) {
               return -1;  // the core reports it as coolcalc does: the file could not be read
             }
@@ -79,11 +58,7 @@
           }
           const count = Math.min(size, ahead.length - aheadAt);
           const heap = config.HEAPU8;
-          if (detachable) {
-            heap.set(ahead.subarray(aheadAt, aheadAt + count), pointer);
-          } else {
-            for (let i = 0; i < count; i++) heap[pointer + i] = ahead.charCodeAt(aheadAt + i);
-          }
+          for (let i = 0; i < count; i++) heap[pointer + i] = ahead.charCodeAt(aheadAt + i);
           aheadAt += count;
           return count;
         },
@@ -121,14 +96,8 @@
         core._core_batch_start(job.form, job.decimalComma ? 1 : 0);
         step();
       });
-    }
+    };
   }
-
-  // The file is read in pieces of this size, a few ahead of the worker: the page
-  // reads them while the worker calculates and transfers them to it.
-  const READ_PIECE = 1 << 20;
-  const READ_AHEAD = 4;
-  const canDetach = typeof ArrayBuffer.prototype.transfer === "function";
 
   let workerUrl = null;
   // The worker is made from the page's own code: the core's loader and the
@@ -186,7 +155,6 @@
 
     async start(file) {
       this.stopWorker();
-      this.file = file;
       this.parts = [];
       this.errors = [];
       this.name = file.name;
@@ -200,45 +168,14 @@
       this.worker = worker;
       worker.onmessage = (event) => this.message(worker, event.data);
       worker.onerror = () => this.finish(worker, -1);
-      this.readAt = 0;
-      this.consumed = 0;
-      this.reading = false;
-      await this.readAhead(worker, file, 1);  // the first piece is there when the job comes
-      if (worker !== this.worker) return;
-      worker.postMessage({type: "job", module: module, file: file, piece: READ_PIECE,
-                          form: this.page.current.index, decimalComma: this.comma.checked});
-      this.readAhead(worker, file, READ_AHEAD);
-    }
-
-    // Reads the next pieces of the file for the worker, one at a time, while it
-    // has fewer than most not yet taken. A piece that cannot be read is left
-    // to the worker, which then reads it itself and reports the failure.
-    async readAhead(worker, file, most) {
-      if (this.reading || !canDetach) return;
-      this.reading = true;
-      try {
-        while (worker === this.worker && this.readAt < file.size &&
-               this.readAt < this.consumed + most * READ_PIECE) {
-          const at = this.readAt;
-          const bytes = new Uint8Array(
-              await file.slice(at, Math.min(file.size, at + READ_PIECE)).arrayBuffer());
-          this.readAt = at + READ_PIECE;
-          if (worker !== this.worker) break;
-          worker.postMessage({type: "piece", at: at, bytes: bytes}, [bytes.buffer]);
-        }
-      } catch (error) {
-        this.readAt = Infinity;
-      } finally {
-        this.reading = false;
-      }
+      worker.postMessage({module: module, file: file, form: this.page.current.index,
+                          decimalComma: this.comma.checked});
     }
 
     message(worker, data) {
       if (worker !== this.worker) return;
       if (data.type === "progress") {
         this.progress.value = data.done;
-        this.consumed = data.done;
-        if (this.readAt < Infinity) this.readAhead(worker, this.file, READ_AHEAD);
       } else if (data.type === "output") {
         this.parts.push(data.blob);
       } else if (data.type === "error") {
