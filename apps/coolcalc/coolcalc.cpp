@@ -270,6 +270,7 @@ int Session::status() const { return state_->status; }
 bool Session::Step(std::size_t rows) {
   State& s = *state_;
   if (s.finished) return false;
+  if (rows == 0) rows = 1;  // every step gets on
   const auto finish = [&s](int status) {
     s.finished = true;
     s.status = status;

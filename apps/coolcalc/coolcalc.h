@@ -42,7 +42,8 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  // Works up to rows more rows of the list; false once Main would have returned.
+  // Works up to rows more rows of the list (at least one); false once Main would
+  // have returned.
   bool Step(std::size_t rows);
   // Main's exit status, once Step has returned false.
   int status() const;
