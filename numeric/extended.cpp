@@ -215,21 +215,20 @@ Extended operator/(Extended x, Extended y) {
   const bool at_least = a.significand >= b.significand;
   const detail::QuotientRemainder divided = detail::Divide128By64(
       at_least ? a.significand - b.significand : a.significand, 0, b.significand);
-  const UInt128 quotient = detail::FromHalves(at_least ? 1 : 0, divided.quotient);
   const std::uint64_t remainder = divided.remainder;
   UInt128 bits;
   int exponent = a.exponent - b.exponent;
   bool sticky;
-  if ((quotient >> 64) != 0) {
-    // a >= b: 65 quotient bits, the remainder below them.
-    bits = quotient << 63;
+  if (at_least) {
+    // 65 quotient bits, the remainder below them.
+    bits = detail::FromHalves(1, divided.quotient) << 63;
     sticky = remainder != 0;
   } else {
-    // a < b: 64 quotient bits; one more from the remainder.
+    // 64 quotient bits; one more from the remainder.
     --exponent;
     const UInt128 twice = static_cast<UInt128>(remainder) << 1;
     const bool next = twice >= b.significand;
-    bits = (quotient << 64) | (static_cast<UInt128>(next ? 1 : 0) << 63);
+    bits = detail::FromHalves(divided.quotient, next ? Extended::kIntegerBit : 0);
     sticky = (next ? twice - b.significand : twice) != 0;
   }
   return detail::RoundToExtended(negative, exponent, bits, sticky);
