@@ -89,8 +89,9 @@ constexpr std::string_view kInputColumns[] = {"power", "drop", "group"};
 // output's, Rows works up to a number of the rows after it.
 class CsvRun {
  public:
-  CsvRun(const Options& options, Input& in, OutputBuffer& out)
-      : options_(options), in_(in), out_(out) {}
+  CsvRun(const Options& options, Input& in, OutputBuffer& out,
+         std::optional<Session::ListPart> part)
+      : options_(options), in_(in), out_(out), part_(part) {}
 
   // False when there are no rows to work (no header, or nothing after it).
   bool Begin() {
@@ -109,6 +110,11 @@ class CsvRun {
     columns_ = FindColumns(reader);
     width_ = reader.FieldCount();
     line_end_ = reader.EndedWithCrLf() ? "\r\n" : "\n";
+    if (part_) {  // a later part of a list: its lines are the list's, its header is written
+      rows_line_ = reader.NextLine();
+      line_shift_ = part_->first_line - rows_line_;  // modulo 2^64, as the lines it shifts
+      return true;
+    }
     if (reader.HadByteOrderMark()) out_.Append(kByteOrderMark);
     for (std::size_t i = 0; i < width_; ++i) {
       AppendCsvField(out_, reader.Field(i), delimiter_);
@@ -120,6 +126,14 @@ class CsvRun {
     }
     out_.Append(line_end_);
     return true;
+  }
+
+  // The list's line for a line of this run's input.
+  std::size_t ListLine(std::size_t line) const { return line + line_shift_; }
+  // The line feeds after the header's (a part's) or from the start (the list's).
+  std::size_t LinesRead() const {
+    if (!reader_) return 0;
+    return reader_->NextLine() - rows_line_;
   }
 
   // Works up to rows more rows; false once the last one is written.
@@ -165,6 +179,9 @@ class CsvRun {
   OutputBuffer& out_;
   // The output's separator is the output convention's, whatever the input's.
   const char delimiter_ = options_.decimal_comma ? ';' : ',';
+  const std::optional<Session::ListPart> part_;
+  std::size_t rows_line_ = 1;   // the input's line on which its rows start
+  std::size_t line_shift_ = 0;  // from the input's lines to the list's
   std::optional<PrefixedInput> input_;
   std::optional<CsvReader> reader_;
   Columns columns_{};
@@ -247,9 +264,11 @@ std::string HelpText() {
 }
 
 struct Session::State {
-  State(std::span<const char* const> given, Input& input, Output& output, Output& errors)
-      : args(given), in(input), out(output), err(errors) {}
+  State(std::span<const char* const> given, Input& input, Output& output, Output& errors,
+        std::optional<ListPart> list_part)
+      : args(given), in(input), out(output), err(errors), part(list_part) {}
   std::span<const char* const> args;
+  std::optional<ListPart> part;
   Input& in;
   Output& out;
   Output& err;
@@ -260,12 +279,15 @@ struct Session::State {
   int status = 0;
 };
 
-Session::Session(std::span<const char* const> args, Input& in, Output& out, Output& err)
-    : state_(std::make_unique<State>(args, in, out, err)) {}
+Session::Session(std::span<const char* const> args, Input& in, Output& out, Output& err,
+                 std::optional<ListPart> part)
+    : state_(std::make_unique<State>(args, in, out, err, part)) {}
 
 Session::~Session() = default;
 
 int Session::status() const { return state_->status; }
+
+std::size_t Session::LinesRead() const { return state_->csv ? state_->csv->LinesRead() : 0; }
 
 bool Session::Step(std::size_t rows) {
   State& s = *state_;
@@ -301,7 +323,7 @@ bool Session::Step(std::size_t rows) {
     if (s.options.single_object) {
       WriteTable(s.options, buffer);
     } else if (!s.csv) {
-      s.csv.emplace(s.options, s.in, buffer);
+      s.csv.emplace(s.options, s.in, buffer, s.part);
       if (s.csv->Begin() && s.csv->Rows(rows)) return true;
     } else if (s.csv->Rows(rows)) {
       return true;
@@ -310,7 +332,8 @@ bool Session::Step(std::size_t rows) {
     return finish(0);
   } catch (const CsvError& fault) {
     FlushAfterError(buffer, s.err);
-    std::string message = "coolcalc: line " + std::to_string(fault.line);
+    const std::size_t line = s.csv ? s.csv->ListLine(fault.line) : fault.line;
+    std::string message = "coolcalc: line " + std::to_string(line);
     if (fault.column != 0) message += ", column " + std::to_string(fault.column);
     Print(s.err, message + ": " + fault.what() + "\n");
     return finish(2);
@@ -324,6 +347,21 @@ bool Session::Step(std::size_t rows) {
     Print(s.err, "coolcalc: out of memory\n");
     return finish(1);
   }
+}
+
+std::size_t HeaderSize(std::string_view text) {
+  const FoundDelimiter found = FindDelimiter(text, kInputColumns);
+  if (found.line == 0 || found.delimiter == 0) return 0;
+  StringInput in{std::string(text)};
+  CsvReader reader(in, found.delimiter, text.size());
+  try {
+    if (!reader.Next()) return 0;
+  } catch (const CsvError&) {
+    return 0;
+  }
+  const std::size_t size = reader.Offset();
+  // A record the end of text ended may go on past it.
+  return size > 0 && size <= text.size() && text[size - 1] == '\n' ? size : 0;
 }
 
 int Main(std::span<const char* const> args, Input& in, Output& out, Output& err) {

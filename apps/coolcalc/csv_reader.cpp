@@ -17,6 +17,7 @@ CsvReader::CsvReader(Input& input, char delimiter, std::size_t buffer_size)
 
 bool CsvReader::Refill() {
   if (eof_) return false;
+  taken_ += end_;
   position_ = 0;
   end_ = input_.Read(buffer_.data(), buffer_.size());
   if (end_ == 0) eof_ = true;

@@ -56,6 +56,10 @@ class CsvReader {
   bool EndedWithCrLf() const { return crlf_; }
   // Whether the input began with a UTF-8 byte order mark (not part of any field).
   bool HadByteOrderMark() const { return bom_; }
+  // The bytes of the input taken so far (the mark included): after Next, where the
+  // record read ends, its line end included. And the line that byte is on.
+  std::size_t Offset() const { return taken_ + position_; }
+  std::size_t NextLine() const { return line_; }
 
  private:
   // The next byte without taking it, or -1 at the end of the input.
@@ -75,6 +79,7 @@ class CsvReader {
   std::string buffer_;
   std::size_t position_ = 0;
   std::size_t end_ = 0;
+  std::size_t taken_ = 0;  // the bytes of the buffers before this one
   bool eof_ = false;
   bool started_ = false;
   bool bom_ = false;

@@ -10,7 +10,9 @@
 //   batchError(pointer, size) the next bytes of coolcalc's error output
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string_view>
 
 #include "apps/coolcalc/coolcalc.h"
 #include "apps/coolcalc/io.h"
@@ -56,24 +58,31 @@ class PageOutput : public coolcalc::Output {
 
 // The file, the results, the errors and the session that reads and writes them.
 struct BatchRun {
-  explicit BatchRun(std::span<const char* const> args) : session(args, in, out, err) {}
+  BatchRun(std::span<const char* const> args, std::optional<coolcalc::Session::ListPart> part)
+      : session(args, in, out, err, part) {}
   PageInput in;
   PageOutput out{false};
   PageOutput err{true};
   coolcalc::Session session;
 };
 
-// One batch at a time: the worker runs one and is ended after it.
+// One batch at a time in a worker, and the lines the last one read.
 std::unique_ptr<BatchRun> current;
+std::size_t last_lines = 0;
 
 }  // namespace
 
-// Starts coolcalc --circuit water|second [--decimal-comma] over the file.
-CORE_EXPORT void core_batch_start(int form, int decimal_comma) {
+// Starts coolcalc --circuit water|second [--decimal-comma] over the file or, with
+// first_line > 0, over a part of it: the list's header record, then its rows
+// from the start of that line (coolcalc::Session::ListPart).
+CORE_EXPORT void core_batch_start(int form, int decimal_comma, int first_line) {
   static const char* const kArgs[2][2] = {{"--circuit=water", "--decimal-comma"},
                                           {"--circuit=second", "--decimal-comma"}};
   const std::span<const char* const> given(kArgs[form == 1 ? 1 : 0], decimal_comma ? 2 : 1);
-  current = std::make_unique<BatchRun>(given);
+  std::optional<coolcalc::Session::ListPart> part;
+  if (first_line > 0) part = coolcalc::Session::ListPart{static_cast<std::size_t>(first_line)};
+  current = std::make_unique<BatchRun>(given, part);
+  last_lines = 0;
 }
 
 // Works up to rows more rows of the list: -1 while rows remain, then coolcalc's
@@ -82,6 +91,18 @@ CORE_EXPORT int core_batch_step(int rows) {
   if (!current) return 2;
   if (current->session.Step(static_cast<std::size_t>(rows > 0 ? rows : 1))) return -1;
   const int status = current->session.status();
+  last_lines = current->session.LinesRead();
   current.reset();
   return status;
+}
+
+// The line feeds the last batch read (not counting the header's, in a part): the
+// next part starts on the list's line first_line + this.
+CORE_EXPORT int core_batch_lines() { return static_cast<int>(last_lines); }
+
+// The size of the header record at the start of the file's first size bytes, or 0
+// (coolcalc::HeaderSize).
+CORE_EXPORT int core_batch_header_size(const char* text, int size) {
+  if (size <= 0) return 0;
+  return static_cast<int>(coolcalc::HeaderSize(std::string_view(text, static_cast<std::size_t>(size))));
 }

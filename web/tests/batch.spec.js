@@ -80,6 +80,57 @@ test("a bad line: coolcalc's message with its line and column, the rows before i
   expect(bytes.equals(native.stdout)).toBe(true);
 });
 
+// A file of a few MiB is worked in pieces side by side (four, whatever the
+// machine's processors); the pieces' results must still be coolcalc's.
+async function inFourPieces(page) {
+  await page.addInitScript(() => {
+    Object.defineProperty(Navigator.prototype, "hardwareConcurrency", {get: () => 4});
+  });
+}
+
+// Every object's name runs over several lines inside quotes, so that most line
+// feeds are inside a quoted field and the cuts between pieces fall inside one.
+function quotedLines(count) {
+  const lines = ["name,power,drop,group"];
+  for (let i = 0; i < count; i++) {
+    lines.push(`"object ${i}\nhall ${i % 7}\n""north""\nrow\n${i}",${1000 + (i % 900)},${1 + (i % 40)},${1 + (i % 6)}`);
+  }
+  return lines.join("\n") + "\n";
+}
+
+test("a file in pieces side by side, cut inside quoted fields: byte for byte what coolcalc writes", async ({page}, info) => {
+  const file = info.outputPath("quoted.csv");
+  fs.writeFileSync(file, quotedLines(90000));
+  expect(fs.statSync(file).size).toBeGreaterThan(4 << 20);
+  const native = coolcalc(["--circuit", "water"], file);
+  expect(native.status).toBe(0);
+
+  await inFourPieces(page);
+  await openPage(page);
+  const batch = await runBatch(page, file, false);
+  await expect(control(batch, "BatchStatus")).toHaveText("Готово: результаты можно сохранить.");
+  const bytes = await saved(page, batch);
+  expect(bytes.equals(native.stdout)).toBe(true);
+});
+
+test("a file in pieces side by side with a bad line near its end: coolcalc's line, the rows before it kept", async ({page}, info) => {
+  const file = info.outputPath("late.csv");
+  const rows = objects(120000, ";", "\r\n");
+  fs.writeFileSync(file, Buffer.concat([Buffer.from([0xEF, 0xBB, 0xBF]),
+                                        Buffer.from(rows + "late;1000;10;\r\nnever;1000;10;1\r\n")]));
+  expect(fs.statSync(file).size).toBeGreaterThan(4 << 20);
+  const native = coolcalc(["--circuit", "second", "--decimal-comma"], file);
+  expect(native.status).toBe(2);
+  expect(native.stderr).toMatch(/^coolcalc: line 120002, column 4: /);
+
+  await inFourPieces(page);
+  await openPage(page, "#circuit=second");
+  const batch = await runBatch(page, file, true);
+  await expect(control(batch, "BatchStatus")).toContainText(native.stderr);
+  const bytes = await saved(page, batch);
+  expect(bytes.equals(native.stdout)).toBe(true);
+});
+
 test("Cancel stops the batch, and the page answers while it runs", async ({page}, info) => {
   const file = info.outputPath("large.csv");
   const block = objects(20000, ",", "\n").split("\n").slice(1).join("\n");
@@ -107,17 +158,22 @@ test("a file that cannot be read part way: coolcalc's message, the rows before i
   const block = objects(20000, ",", "\n").split("\n").slice(1).join("\n");
   fs.writeFileSync(file, "name,power,drop,group\n" + block.repeat(3));  // several reads
   const native = coolcalc(["--circuit", "water"], file);
-  // The worker's reads of the file fail after the first, as when the file
+  // A worker's reads of the file fail after the first, as when the file
   // changes or goes away while the batch runs.
   await page.addInitScript(() => {
     const make = URL.createObjectURL;
     const failing = "(" + function () {
       let reads = 0;
+      const fail = () => new DOMException("The file changed.", "NotReadableError");
+      const read = ReadableStreamBYOBReader.prototype.read;
+      ReadableStreamBYOBReader.prototype.read = function (view) {
+        return ++reads > 1 ? Promise.reject(fail()) : read.call(this, view);
+      };
       for (const name of ["readAsArrayBuffer", "readAsBinaryString"]) {
-        const read = FileReaderSync.prototype[name];
+        const readNow = FileReaderSync.prototype[name];
         FileReaderSync.prototype[name] = function (blob) {
-          if (++reads > 1) throw new DOMException("The file changed.", "NotReadableError");
-          return read.call(this, blob);
+          if (++reads > 1) throw fail();
+          return readNow.call(this, blob);
         };
       }
     } + ")();\n";

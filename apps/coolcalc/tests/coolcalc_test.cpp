@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/coolcalc/coolcalc.h"
 #include "apps/coolcalc/csv_reader.h"
 #include "apps/coolcalc/row_calculation.h"
 #include "apps/coolcalc/tests/run_helper.h"
@@ -363,6 +364,84 @@ TEST(CoolcalcTest, SessionInStepsWritesWhatMainWrites) {
       if (rows == 1 && c.input.find("1000,10,2") != std::string::npos) EXPECT_GE(steps, 2);
     }
   }
+}
+
+// A list cut at a line feed into two parts, the second worked as a ListPart
+// after the header: the two outputs back to back, the second's messages and
+// status are the whole list's; a cut inside a quoted field never ends well.
+TEST(CoolcalcTest, ListPartsBackToBackWriteWhatMainWrites) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+  };
+  const std::vector<std::string> water = {"--circuit", "water"};
+  const Case cases[] = {
+      {water, "id,power,drop,group\na,1000,10,all\nb,1000,0,2\n\nc,x,10,3\nd,1e400,1,4\n"},
+      {water, "power,drop,group\n1000,10,1\n1000,10,2\n1000,10,0\n1000,10,3\n"},
+      {water, "name,power,drop,group\n\"two\nlines\",1000,10,1\n\"a \"\"b\"\"\",750,12,2\nz,1,1,6"},
+      {water, "name,power,drop,group\nx,1000,10,1\ny,1000,10\nz,1000,10,1\n"},
+      {water, "name,power,drop,group\nx,1000,10,1\n\"open,1000,10,1\ny,1,1,1\n"},
+      {{"--circuit", "second", "--decimal-comma"},
+       "\xEF\xBB\xBFpower;drop;\"gr\r\noup\";group\r\n12,5;3;q;1\r\n\"7\";2,5;\"r\r\ns\";all\r\n"
+       "1;1;x;1\r\n"},
+  };
+  for (const Case& c : cases) {
+    const auto whole = RunCoolcalc(c.args, c.input);
+    std::vector<const char*> argv;
+    for (const std::string& arg : c.args) argv.push_back(arg.c_str());
+    const std::size_t header = coolcalc::HeaderSize(c.input);
+    ASSERT_GT(header, 0u) << c.input;
+    for (std::size_t cut = header; cut < c.input.size(); ++cut) {
+      if (c.input[cut - 1] != '\n') continue;
+      const std::string before = c.input.substr(0, cut);
+      const bool in_quotes = std::count(before.begin(), before.end(), '"') % 2 == 1;
+      coolcalc::StringInput first_in(before, 5);
+      coolcalc::StringOutput first_out, first_err;
+      coolcalc::Session first(argv, first_in, first_out, first_err);
+      while (first.Step(2)) {
+      }
+      SCOPED_TRACE(c.input.substr(0, cut) + "|" + c.input.substr(cut));
+      if (in_quotes) {
+        EXPECT_NE(first.status(), 0) << "cut inside a quoted field";
+        continue;
+      }
+      if (first.status() != 0) {  // the list's own fault, before the cut
+        EXPECT_EQ(first_out.text, whole.out);
+        EXPECT_EQ(first_err.text, whole.err);
+        continue;
+      }
+      coolcalc::StringInput second_in(c.input.substr(0, header) + c.input.substr(cut), 5);
+      coolcalc::StringOutput second_out, second_err;
+      coolcalc::Session second(argv, second_in, second_out, second_err,
+                               coolcalc::Session::ListPart{1 + first.LinesRead()});
+      while (second.Step(2)) {
+      }
+      EXPECT_EQ(second.status(), whole.status);
+      EXPECT_EQ(first_out.text + second_out.text, whole.out);
+      EXPECT_EQ(second_err.text, whole.err);
+      if (whole.status == 0) {
+        EXPECT_EQ(first.LinesRead() + second.LinesRead(),
+                  static_cast<std::size_t>(std::count(c.input.begin(), c.input.end(), '\n')))
+            << "the lines of both parts are the list's";
+      }
+    }
+  }
+}
+
+TEST(CoolcalcTest, HeaderSizeIsTheFirstRecordWithItsLineEnd) {
+  const struct {
+    std::string text;
+    std::size_t size;
+  } cases[] = {
+      {"power,drop,group\n1000,10,5\n", 17},
+      {"\xEF\xBB\xBFpower;drop;group\r\n1;1;1\r\n", 21},
+      {"\"po\nwer\",drop,group\nx", 20},  // a quoted name on two lines
+      {"power,drop,group", 0},            // the record may go on
+      {"power,\"drop\ngroup", 0},         // a quoted field still open
+      {"a,b,c\n1,2,3\n", 0},              // no column a list is read by
+      {"", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(coolcalc::HeaderSize(c.text), c.size) << c.text;
 }
 
 // The CSV written reads back, by column name, into the window's texts.

@@ -6,96 +6,258 @@
 // --circuit of the open calculator and --decimal-comma when it is ticked.
 "use strict";
 (function () {
-  // Runs in the worker; its only way to the page is postMessage. The core works
-  // the list STEP_ROWS rows at a time (coolcalc's own session), and the worker
-  // goes back to its event loop between steps, so that its collector can run.
-  // The file is read a mebibyte at a time and handed to the core in the pieces it
-  // asks for; the results are gathered in one buffer and go to the page as a
-  // blob a mebibyte at a time. The worker's memory must not grow with the file:
-  // the file is read as text of one character a byte, which the collector keeps
-  // up with (pieces read as bytes, even freed by detaching their buffers, piled
-  // up outside its heap: 210 MiB over a 200 MB file), and the blobs are made
-  // here from the one buffer (blobs the page made from buffers sent to it held
-  // their bytes in the page for longer). Pieces the page read ahead and posted
-  // here saved about a tenth of the time, but their texts, garbage in the page
-  // once posted, added 30 MiB.
+  // Runs in a worker; its only way to the page is postMessage. A worker works
+  // the pieces of the file the page hands it, one after another, each a
+  // session of coolcalc's own (core_batch_start): a piece is a stretch of the
+  // file cut at line feeds, and every piece but the first is given the file's
+  // header record before its rows, so that it reads them as the whole list
+  // would. The core works a number of rows at a time, as many as the bytes read
+  // ahead surely hold, and the worker reads more between steps.
+  // The worker's memory must not grow with the file, nor its collector's work:
+  // the file is read as a byte stream into one window, the same bytes again and
+  // again (a piece read as a text or a buffer of its own each time left tens of
+  // MiB of garbage a worker), and the results go to the page as a blob two
+  // mebibytes at a time, made here from one buffer.
   function batchWorker() {
-    const PIECE = 1 << 20;
-    const STEP_ROWS = 20000;
-    self.onmessage = function (event) {
-      const job = event.data;
-      const reader = new FileReaderSync();
-      let position = 0;
-      let ahead = "";  // read from the file (a character a byte), not yet handed to the core
-      let aheadAt = 0;
-      const out = new Uint8Array(PIECE);  // results not yet sent
-      let outAt = 0;
-      const send = function () {
-        if (outAt === 0) return;
-        self.postMessage({type: "output", blob: new Blob([out.subarray(0, outAt)])});
-        outAt = 0;
-      };
-      const config = {
-        instantiateWasm: function (imports, receive) {
-          WebAssembly.instantiate(job.module, imports).then(function (instance) {
-            receive(instance, job.module);
-          });
-          return {};
-        },
-        batchRead: function (pointer, size) {
-          if (aheadAt === ahead.length) {
-            const end = Math.min(job.file.size, position + Math.max(size, PIECE));
-            if (end <= position) return 0;
-            try {
-              ahead = reader.readAsBinaryString(job.file.slice(position, end));
-            } catch (error) {
-              return -1;  // the core reports it as coolcalc does: the file could not be read
-            }
-            aheadAt = 0;
-            position += ahead.length;
-            self.postMessage({type: "progress", done: position});
-            if (ahead.length === 0) return 0;
-          }
-          const count = Math.min(size, ahead.length - aheadAt);
-          const heap = config.HEAPU8;
-          for (let i = 0; i < count; i++) heap[pointer + i] = ahead.charCodeAt(aheadAt + i);
-          aheadAt += count;
+    const WINDOW = 2 << 20;       // the file's bytes read ahead of the core
+    const OUT = 2 << 20;          // results gathered before a blob is made of them (a blob
+                                  // costs about 1 ms to make, and as much again a mebibyte)
+    const MAX_STEP_ROWS = 20000;
+    const HEADER_PROBE = 1 << 16;  // a header longer than this: the file is worked whole
+    let buffer = new ArrayBuffer(WINDOW);  // the window (a stream read hands it back anew)
+    let view = new Uint8Array(buffer);
+    const out = new Uint8Array(OUT);  // results not yet sent
+    let outAt = 0;
+    let job = null;      // the file and options
+    let piece = null;    // the piece being worked
+    let header = null;   // the file's header record, empty if not found
+    let core = null;
+
+    const send = function () {
+      if (outAt === 0) return;
+      self.postMessage({type: "output", piece: piece.index, blob: new Blob([out.subarray(0, outAt)])});
+      outAt = 0;
+    };
+
+    // The window holds the file's bytes [bufStart, bufStart + bufLen); the core's
+    // next byte is at pos. A piece starts after the first line feed at or after
+    // from - 1 (at 0 for from = 0) and ends after the first one at or after
+    // to - 1 (at the file's end for to = its size), so that the pieces on either
+    // side of a cut agree on it.
+    const received = function (count) {
+      const p = piece;
+      const before = p.bufStart + p.bufLen;
+      p.bufLen += count;
+      if (p.skipping) {
+        const feed = view.subarray(0, p.bufLen).indexOf(10, p.pos - p.bufStart);
+        if (feed < 0) {
+          p.pos = p.bufStart + p.bufLen;
+        } else {
+          p.skipping = false;
+          p.start = p.pos = p.bufStart + feed + 1;
+        }
+      }
+      if (!p.skipping && p.end === Infinity) {
+        const from = Math.max(p.to - 1, p.start - 1, before - 1, p.bufStart);
+        const feed = view.subarray(0, p.bufLen).indexOf(10, from - p.bufStart);
+        if (feed >= 0 && p.bufStart + feed >= p.to - 1) {
+          p.end = p.bufStart + feed + 1;
+          p.cut = true;
+        }
+      }
+    };
+    const ahead = function () {
+      return Math.max(0, Math.min(piece.end, piece.bufStart + piece.bufLen) - piece.pos);
+    };
+    const ended = function () {
+      return piece.pos >= piece.end || (piece.fileEnd && piece.pos >= piece.bufStart + piece.bufLen);
+    };
+    // Moves the bytes not yet taken to the window's start.
+    const compact = function () {
+      const p = piece;
+      const taken = Math.min(p.pos, p.bufStart + p.bufLen) - p.bufStart;
+      if (taken <= 0) return;
+      view.copyWithin(0, taken, p.bufLen);
+      p.bufStart += taken;
+      p.bufLen -= taken;
+    };
+    const done = function (p) {
+      return p.fileEnd || p.failed || p.bufStart + p.bufLen >= p.end;
+    };
+    // Reads on until the window is full or the piece's end is in it.
+    const topUp = async function () {
+      const p = piece;
+      if (!p.stream || done(p)) return;
+      compact();
+      const had = p.bufLen;
+      while (p === piece && p.stream && p.bufLen < WINDOW && !done(p)) {
+        let got;
+        try {
+          got = await p.stream.read(new Uint8Array(buffer, p.bufLen, WINDOW - p.bufLen));
+        } catch (error) {
+          p.failed = true;
+          break;
+        }
+        if (got.value) {
+          buffer = got.value.buffer;
+          view = new Uint8Array(buffer);
+        }
+        if (got.done) {
+          p.fileEnd = true;
+          break;
+        }
+        received(got.value.byteLength);
+      }
+      if (p === piece && p.bufLen > had) self.postMessage({type: "progress", read: p.bufLen - had});
+      if (p === piece && p.stream && done(p)) stopStream(p);
+    };
+    const stopStream = function (p) {
+      if (!p.stream) return;
+      p.stream.cancel().catch(function () {});
+      p.stream = null;
+    };
+    // When the core wants more than was read ahead (a record longer than the
+    // window holds), the rest of the piece is read here and now.
+    const readNow = function () {
+      const p = piece;
+      stopStream(p);
+      compact();
+      const from = p.bufStart + p.bufLen;
+      const to = Math.min(job.file.size, p.bufStart + WINDOW);
+      let bytes;
+      try {
+        bytes = new Uint8Array(new FileReaderSync().readAsArrayBuffer(job.file.slice(from, to)));
+      } catch (error) {
+        p.failed = true;
+        return;
+      }
+      if (bytes.length === 0) {
+        p.fileEnd = true;
+        return;
+      }
+      view.set(bytes, p.bufLen);
+      received(bytes.length);
+      self.postMessage({type: "progress", read: bytes.length});
+    };
+
+    const config = {
+      instantiateWasm: function (imports, receive) {
+        WebAssembly.instantiate(job.module, imports).then(function (instance) {
+          receive(instance, job.module);
+        });
+        return {};
+      },
+      batchRead: function (pointer, size) {
+        const p = piece;
+        if (p.headerAt < p.header.length) {
+          const count = Math.min(size, p.header.length - p.headerAt);
+          config.HEAPU8.set(p.header.subarray(p.headerAt, p.headerAt + count), pointer);
+          p.headerAt += count;
           return count;
-        },
-        batchWrite: function (pointer, size) {
-          while (size > 0) {
-            const count = Math.min(size, out.length - outAt);
-            out.set(config.HEAPU8.subarray(pointer, pointer + count), outAt);
-            outAt += count;
-            pointer += count;
-            size -= count;
-            if (outAt === out.length) send();
-          }
-        },
-        batchError: function (pointer, size) {
-          const chunk = config.HEAPU8.slice(pointer, pointer + size);
-          self.postMessage({type: "error", chunk: chunk}, [chunk.buffer]);
-        },
-      };
-      // The next step as a task of its own, after the messages that came meanwhile
-      // (a timer would wait at least 4 ms each time).
-      const next = new MessageChannel();
-      createCoolingCore(config).then(function (core) {
-        const step = function () {
-          let status;
-          try {
-            status = core._core_batch_step(STEP_ROWS);
-          } catch (error) {
-            status = -2;  // the core itself failed
-          }
-          if (status === -1) return next.port2.postMessage(0);
-          send();
-          self.postMessage({type: "done", status: status});
-        };
-        next.port1.onmessage = step;
-        core._core_batch_start(job.form, job.decimalComma ? 1 : 0);
-        step();
-      });
+        }
+        while (ahead() === 0) {
+          if (ended()) return 0;
+          if (p.failed) return -1;  // the core reports it as coolcalc does: the file could not be read
+          readNow();
+        }
+        const count = Math.min(size, ahead());
+        const at = p.pos - p.bufStart;
+        config.HEAPU8.set(view.subarray(at, at + count), pointer);
+        p.pos += count;
+        return count;
+      },
+      batchWrite: function (pointer, size) {
+        while (size > 0) {
+          const count = Math.min(size, out.length - outAt);
+          out.set(config.HEAPU8.subarray(pointer, pointer + count), outAt);
+          outAt += count;
+          pointer += count;
+          size -= count;
+          if (outAt === out.length) send();
+        }
+      },
+      batchError: function (pointer, size) {
+        const chunk = config.HEAPU8.slice(pointer, pointer + size);
+        self.postMessage({type: "error", piece: piece.index, chunk: chunk}, [chunk.buffer]);
+      },
+    };
+
+    const finish = function (status) {
+      send();
+      stopStream(piece);
+      self.postMessage({type: "done", piece: piece.index, status: status,
+                        lines: status === 0 ? core._core_batch_lines() : 0,
+                        start: piece.start, cut: piece.cut});
+      piece = null;
+    };
+
+    // The file's header record, read once by a worker that works a later piece.
+    const findHeader = async function () {
+      if (header !== null) return header;
+      let text;
+      try {
+        text = new Uint8Array(await job.file.slice(0, HEADER_PROBE).arrayBuffer());
+      } catch (error) {
+        text = new Uint8Array(0);
+      }
+      const pointer = core._malloc(Math.max(text.length, 1));
+      config.HEAPU8.set(text, pointer);
+      header = text.subarray(0, core._core_batch_header_size(pointer, text.length));
+      core._free(pointer);
+      return header;
+    };
+
+    // A piece: {index, from, to, firstLine}; firstLine 0 for the list from its
+    // start, else the list's line the piece's rows start on (1 when not known yet:
+    // the lines in its messages are then not the list's).
+    const work = async function (given) {
+      const size = job.file.size;
+      const readFrom = Math.max(given.from - 1, 0);
+      const p = {index: given.index, from: given.from, to: given.to, start: given.from,
+                 skipping: given.from > 0, end: given.to >= size ? size : Infinity, cut: false,
+                 bufStart: readFrom, bufLen: 0, pos: readFrom, fileEnd: false, failed: false,
+                 stream: null, header: new Uint8Array(0), headerAt: 0};
+      if (given.firstLine > 0) {
+        p.header = await findHeader();
+        if (p.header.length === 0) {  // no header to read the piece's rows by
+          piece = p;
+          return finish(-3);
+        }
+      }
+      p.stream = job.file.slice(readFrom).stream().getReader({mode: "byob"});
+      piece = p;
+      core._core_batch_start(job.form, job.decimalComma ? 1 : 0, given.firstLine);
+      let rowBytes = 256;  // the bytes of a row, as far as seen
+      for (;;) {
+        await topUp();
+        const before = p.pos;
+        const rows = ended() || !p.stream ? MAX_STEP_ROWS
+                                          : Math.max(1, Math.min(MAX_STEP_ROWS, Math.floor(ahead() / (2 * rowBytes))));
+        let status;
+        try {
+          status = core._core_batch_step(rows);
+        } catch (error) {
+          status = -2;  // the core itself failed
+        }
+        if (status !== -1) return finish(status);
+        rowBytes = Math.max(rowBytes, Math.ceil((p.pos - before) / rows));
+      }
+    };
+
+    let waiting = null;  // a piece given before the core was ready
+    self.onmessage = function (event) {
+      const data = event.data;
+      if (data.type === "start") {
+        job = data;
+        createCoolingCore(config).then(function (ready) {
+          core = ready;
+          if (waiting) work(waiting);
+          waiting = null;
+        });
+      } else if (data.type === "piece") {
+        if (core) work(data);
+        else waiting = data;
+      }
     };
   }
 
@@ -122,7 +284,7 @@
       this.saveButton = control("BatchSave");
       this.status = control("BatchStatus");
       this.drop = control("BatchDrop");
-      this.worker = null;
+      this.run = null;  // the batch being worked
       this.parts = [];
       this.name = "";
 
@@ -153,46 +315,130 @@
       this.status.classList.toggle("error", Boolean(error));
     }
 
+    // The file is cut into as many pieces as there are workers (up to
+    // MAX_WORKERS), worked side by side and put back in order. A piece's results count once
+    // every piece before it has ended well: then the list's line its rows start
+    // on is known. A piece that ends otherwise (bad input, a failed read, or a
+    // cut inside a quoted field, which only a later look can tell from bad input)
+    // is worked again from its start to the file's end by one worker, knowing
+    // its first line, and that run's end is the batch's: the rows before a fault
+    // and its message are then coolcalc's.
     async start(file) {
-      this.stopWorker();
+      this.stopWorkers();
       this.parts = [];
-      this.errors = [];
       this.name = file.name;
       this.saveButton.disabled = true;
       this.cancelButton.disabled = false;
       this.progress.max = Math.max(file.size, 1);
       this.progress.value = 0;
       this.setStatus("Расчет списка…", false);
-      const module = await CoolingPage.compiledCore();
-      const worker = new Worker(workerSource());
-      this.worker = worker;
-      worker.onmessage = (event) => this.message(worker, event.data);
-      worker.onerror = () => this.finish(worker, -1);
-      worker.postMessage({module: module, file: file, form: this.page.current.index,
-                          decimalComma: this.comma.checked});
+      const run = {file: file, form: this.page.current.index, decimalComma: this.comma.checked,
+                   module: null, pieces: [], next: 0, counted: 0, line: 1, workers: [], read: 0};
+      this.run = run;
+      const workers = Math.max(1, Math.min(Batch.MAX_WORKERS, navigator.hardwareConcurrency || 1,
+                                           Math.floor(file.size / Batch.MIN_PIECE_BYTES)));
+      const pieceBytes = Math.ceil(file.size / workers);
+      for (let k = 0; k < workers; k++) {
+        run.pieces.push(this.piece(k, k * pieceBytes, Math.min(file.size, (k + 1) * pieceBytes),
+                                   k === 0 ? 0 : null, k === workers - 1));
+      }
+      run.module = await CoolingPage.compiledCore();
+      if (run !== this.run) return;
+      for (let i = 0; i < Math.max(workers, 1); i++) this.startWorker(run);
     }
 
-    message(worker, data) {
-      if (worker !== this.worker) return;
-      if (data.type === "progress") {
-        this.progress.value = data.done;
-      } else if (data.type === "output") {
-        this.parts.push(data.blob);
-      } else if (data.type === "error") {
-        this.errors.push(data.chunk);
-      } else if (data.type === "done") {
-        this.finish(worker, data.status);
+    // firstLine: 0 for the list from its start, else the list's line the piece's
+    // rows start on, null while that is not known.
+    piece(index, from, to, firstLine, last) {
+      return {index: index, from: from, to: to, firstLine: firstLine, last: last,
+              parts: [], errors: [], done: null};
+    }
+
+    startWorker(run) {
+      const worker = new Worker(workerSource());
+      run.workers.push(worker);
+      worker.onmessage = (event) => this.message(run, worker, event.data);
+      worker.onerror = () => this.finish(run, -1, null);
+      worker.postMessage({type: "start", module: run.module, file: run.file, form: run.form,
+                          decimalComma: run.decimalComma});
+      this.give(run, worker);
+    }
+
+    // The next piece for a worker that has none; a worker with nothing left ends.
+    give(run, worker) {
+      if (run.next >= run.pieces.length) {
+        worker.terminate();
+        run.workers = run.workers.filter((w) => w !== worker);
+        return;
       }
+      const piece = run.pieces[run.next++];
+      worker.postMessage({type: "piece", index: piece.index, from: piece.from, to: piece.to,
+                          firstLine: piece.firstLine === null ? 1 : piece.firstLine});
+    }
+
+    message(run, worker, data) {
+      if (run !== this.run) return;
+      if (data.type === "progress") {
+        run.read += data.read;
+        this.progress.value = Math.min(run.read, this.progress.max);
+        return;
+      }
+      const piece = run.pieces[data.piece];
+      if (!piece || !run.workers.includes(worker)) return;
+      if (data.type === "output") {
+        piece.parts.push(data.blob);
+      } else if (data.type === "error") {
+        piece.errors.push(data.chunk);
+      } else if (data.type === "done") {
+        piece.done = data;
+        this.give(run, worker);
+        this.count(run);
+      }
+    }
+
+    // Takes the pieces that have ended, in order, as far as they go.
+    count(run) {
+      while (run.counted < run.pieces.length && run.pieces[run.counted].done) {
+        const piece = run.pieces[run.counted];
+        const done = piece.done;
+        if (done.status === 0) {
+          run.line += done.lines;
+          run.counted++;
+          continue;
+        }
+        // The list's own end, unless the piece's messages did not know its first
+        // line or it may have been cut inside a quoted field.
+        if (piece.firstLine !== null && (piece.last || !done.cut)) return this.finish(run, done.status, piece);
+        // Worked again from its start to the file's end (from the file's start when
+        // its header could not be found), by one worker.
+        for (const worker of run.workers) worker.terminate();
+        run.workers = [];
+        const again = piece.index > 0 && done.status !== -3
+                          ? this.piece(piece.index, done.start, run.file.size, run.line, true)
+                          : this.piece(0, 0, run.file.size, 0, true);
+        run.pieces.length = again.index;
+        run.pieces.push(again);
+        run.counted = again.index;
+        run.next = again.index;
+        this.startWorker(run);
+        return;
+      }
+      if (run.counted === run.pieces.length) this.finish(run, 0, null);
     }
 
     // coolcalc's status: 0 done; 1 the file could not be read; 2 bad input,
     // whose message names its line and column. The rows before it are kept.
-    finish(worker, status) {
-      if (worker !== this.worker) return;
-      this.stopWorker();
+    finish(run, status, last) {
+      if (run !== this.run) return;
+      this.stopWorkers();
       this.cancelButton.disabled = true;
+      // The pieces that ended well, and the one whose end is the list's.
+      this.parts = [];
+      for (let k = 0; k < run.counted; k++) this.parts.push(...run.pieces[k].parts);
+      if (last) this.parts.push(...last.parts);
+      const errors = last ? last.errors : [];
       const message = new TextDecoder().decode(new Uint8Array(
-          this.errors.reduce((all, chunk) => all.concat(Array.from(chunk)), []))).trim();
+          errors.reduce((all, chunk) => all.concat(Array.from(chunk)), []))).trim();
       if (status === 0) {
         this.progress.value = this.progress.max;
         this.setStatus("Готово: результаты можно сохранить.", false);
@@ -205,8 +451,8 @@
     }
 
     cancel() {
-      if (!this.worker) return;
-      this.stopWorker();
+      if (!this.run) return;
+      this.stopWorkers();
       this.parts = [];
       this.cancelButton.disabled = true;
       this.saveButton.disabled = true;
@@ -214,9 +460,9 @@
       this.setStatus("Отменено.", false);
     }
 
-    stopWorker() {
-      if (this.worker) this.worker.terminate();
-      this.worker = null;
+    stopWorkers() {
+      if (this.run) for (const worker of this.run.workers) worker.terminate();
+      this.run = null;
     }
 
     // input.csv gives input.results.csv.
@@ -237,5 +483,11 @@
     }
   }
 
+  // A piece a worker: the rows cost about the same a byte, so that the workers
+  // end close together, and each piece is read by one stream (pieces of 2 MiB
+  // handed out in turn, each with a stream of its own, took a fifth longer over a
+  // 25 MB file). Four workers at most: each has its own memory, about 12 MiB.
+  Batch.MIN_PIECE_BYTES = 1 << 20;
+  Batch.MAX_WORKERS = 4;
   CoolingPage.Batch = Batch;
 })();
