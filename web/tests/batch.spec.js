@@ -184,7 +184,10 @@ test("a file that cannot be read part way: coolcalc's message, the rows before i
       const fail = () => new DOMException("The file changed.", "NotReadableError");
       const read = ReadableStreamBYOBReader.prototype.read;
       ReadableStreamBYOBReader.prototype.read = function (view) {
-        return ++reads > 1 ? Promise.reject(fail()) : read.call(this, view);
+        const reading = read.call(this, view);  // the stream takes the view's buffer either way
+        if (++reads === 1) return reading;
+        reading.catch(() => {});
+        return Promise.reject(fail());
       };
       for (const name of ["readAsArrayBuffer", "readAsBinaryString"]) {
         const readNow = FileReaderSync.prototype[name];

@@ -14,9 +14,10 @@
   // would. The core works a number of rows at a time, as many as the bytes read
   // ahead surely hold, and the worker reads more between steps.
   // The worker's memory must not grow with the file, nor its collector's work:
-  // the file is read as a byte stream into one window, the same bytes again and
-  // again (a piece read as a text or a buffer of its own each time left tens of
-  // MiB of garbage a worker), and the results go to the page as a blob two
+  // the file is read as a byte stream, each read landing in the same small
+  // buffer and copied on into one window (a piece read as a text or a buffer of
+  // its own each time left tens of MiB of garbage a worker; a read that fails
+  // keeps the buffer it was given, so it is not the window), and the results go to the page as a blob two
   // mebibytes at a time, made here from one buffer.
   function batchWorker() {
     const WINDOW = 2 << 20;       // the file's bytes read ahead of the core
@@ -24,8 +25,9 @@
                                   // costs about 1 ms to make, and as much again a mebibyte)
     const MAX_STEP_ROWS = 20000;
     const HEADER_PROBE = 1 << 16;  // a header longer than this: the file is worked whole
-    let buffer = new ArrayBuffer(WINDOW);  // the window (a stream read hands it back anew)
-    let view = new Uint8Array(buffer);
+    const view = new Uint8Array(WINDOW);  // the window
+    const LANDING = 1 << 20;
+    let landing = new ArrayBuffer(LANDING);  // where a read lands (the stream hands it back anew)
     const out = new Uint8Array(OUT);  // results not yet sent
     let outAt = 0;
     let job = null;      // the file and options
@@ -93,19 +95,18 @@
       while (p === piece && p.stream && p.bufLen < WINDOW && !done(p)) {
         let got;
         try {
-          got = await p.stream.read(new Uint8Array(buffer, p.bufLen, WINDOW - p.bufLen));
+          got = await p.stream.read(new Uint8Array(landing, 0, Math.min(LANDING, WINDOW - p.bufLen)));
         } catch (error) {
           p.failed = true;
+          landing = new ArrayBuffer(LANDING);  // a failed read keeps the buffer it was given
           break;
         }
-        if (got.value) {
-          buffer = got.value.buffer;
-          view = new Uint8Array(buffer);
-        }
+        if (got.value) landing = got.value.buffer;
         if (got.done) {
           p.fileEnd = true;
           break;
         }
+        view.set(got.value, p.bufLen);
         received(got.value.byteLength);
       }
       if (p === piece && p.bufLen > had) self.postMessage({type: "progress", read: p.bufLen - had});
