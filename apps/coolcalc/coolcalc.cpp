@@ -110,7 +110,7 @@ class CsvRun {
     columns_ = FindColumns(reader);
     width_ = reader.FieldCount();
     line_end_ = reader.EndedWithCrLf() ? "\r\n" : "\n";
-    if (part_) {  // a later part of a list: its lines are the list's, its header is written
+    if (part_) {  // a later part of a list: its lines are the list's, its header line is not written
       rows_line_ = reader.NextLine();
       line_shift_ = part_->first_line - rows_line_;  // modulo 2^64, as the lines it shifts
       return true;
@@ -268,10 +268,10 @@ struct Session::State {
         std::optional<ListPart> list_part)
       : args(given), in(input), out(output), err(errors), part(list_part) {}
   std::span<const char* const> args;
-  std::optional<ListPart> part;
   Input& in;
   Output& out;
   Output& err;
+  std::optional<ListPart> part;
   Options options;
   std::optional<OutputBuffer> buffer;
   std::optional<CsvRun> csv;

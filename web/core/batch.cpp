@@ -75,12 +75,13 @@ std::size_t last_lines = 0;
 // Starts coolcalc --circuit water|second [--decimal-comma] over the file or, with
 // first_line > 0, over a part of it: the list's header record, then its rows
 // from the start of that line (coolcalc::Session::ListPart).
-CORE_EXPORT void core_batch_start(int form, int decimal_comma, int first_line) {
+// (first_line is a double: a list may have more lines than an int holds.)
+CORE_EXPORT void core_batch_start(int form, int decimal_comma, double first_line) {
   static const char* const kArgs[2][2] = {{"--circuit=water", "--decimal-comma"},
                                           {"--circuit=second", "--decimal-comma"}};
   const std::span<const char* const> given(kArgs[form == 1 ? 1 : 0], decimal_comma ? 2 : 1);
   std::optional<coolcalc::Session::ListPart> part;
-  if (first_line > 0) part = coolcalc::Session::ListPart{static_cast<std::size_t>(first_line)};
+  if (first_line >= 1) part = coolcalc::Session::ListPart{static_cast<std::size_t>(first_line)};
   current = std::make_unique<BatchRun>(given, part);
   last_lines = 0;
 }
@@ -98,11 +99,12 @@ CORE_EXPORT int core_batch_step(int rows) {
 
 // The line feeds the last batch read (not counting the header's, in a part): the
 // next part starts on the list's line first_line + this.
-CORE_EXPORT int core_batch_lines() { return static_cast<int>(last_lines); }
+CORE_EXPORT double core_batch_lines() { return static_cast<double>(last_lines); }
 
 // The size of the header record at the start of the file's first size bytes, or 0
 // (coolcalc::HeaderSize).
 CORE_EXPORT int core_batch_header_size(const char* text, int size) {
   if (size <= 0) return 0;
-  return static_cast<int>(coolcalc::HeaderSize(std::string_view(text, static_cast<std::size_t>(size))));
+  return static_cast<int>(
+      coolcalc::HeaderSize(std::string_view(text, static_cast<std::size_t>(size))));
 }
