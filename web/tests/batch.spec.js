@@ -98,37 +98,32 @@ function quotedLines(count) {
   return lines.join("\n") + "\n";
 }
 
-test("a file in pieces side by side, cut inside quoted fields: byte for byte what coolcalc writes", async ({page}, info) => {
-  const file = info.outputPath("quoted.csv");
-  fs.writeFileSync(file, quotedLines(90000));
-  expect(fs.statSync(file).size).toBeGreaterThan(4 << 20);
-  const native = coolcalc(["--circuit", "water"], file);
-  expect(native.status).toBe(0);
+// Files of a few MiB worked in pieces, each beside coolcalc's output.
+const PIECES = [
+  // Most cuts fall inside a quoted field.
+  {name: "cut inside quoted fields", text: () => quotedLines(90000), size: 4 << 20},
+  // The worker reads ahead less than this record holds.
+  {name: "a record longer than the bytes read ahead", size: 3 << 20,
+   text: () => `name,power,drop,group\nfirst,1000,10,1\n"${"a long name, \"\"quoted\"\"\n".repeat(150000)}",750,12,all\n` +
+               objects(2000, ",", "\n").split("\n").slice(1).join("\n")},
+];
 
-  await inFourPieces(page);
-  await openPage(page);
-  const batch = await runBatch(page, file, false);
-  await expect(control(batch, "BatchStatus")).toHaveText("Готово: результаты можно сохранить.");
-  const bytes = await saved(page, batch);
-  expect(bytes.equals(native.stdout)).toBe(true);
-});
+for (const c of PIECES) {
+  test(`a file in pieces side by side, ${c.name}: byte for byte what coolcalc writes`, async ({page}, info) => {
+    const file = info.outputPath("pieces.csv");
+    fs.writeFileSync(file, c.text());
+    expect(fs.statSync(file).size).toBeGreaterThan(c.size);
+    const native = coolcalc(["--circuit", "water"], file);
+    expect(native.status).toBe(0);
 
-test("a record longer than the bytes read ahead: byte for byte what coolcalc writes", async ({page}, info) => {
-  const file = info.outputPath("long-record.csv");
-  const long = ("a long name, \"\"quoted\"\"\n").repeat(150000);  // 3.6 MB in one field
-  fs.writeFileSync(file, `name,power,drop,group\nfirst,1000,10,1\n"${long}",750,12,all\n` +
-                         objects(2000, ",", "\n").split("\n").slice(1).join("\n"));
-  expect(fs.statSync(file).size).toBeGreaterThan(3 << 20);
-  const native = coolcalc(["--circuit", "water"], file);
-  expect(native.status).toBe(0);
-
-  await inFourPieces(page);
-  await openPage(page);
-  const batch = await runBatch(page, file, false);
-  await expect(control(batch, "BatchStatus")).toHaveText("Готово: результаты можно сохранить.");
-  const bytes = await saved(page, batch);
-  expect(bytes.equals(native.stdout)).toBe(true);
-});
+    await inFourPieces(page);
+    await openPage(page);
+    const batch = await runBatch(page, file, false);
+    await expect(control(batch, "BatchStatus")).toHaveText("Готово: результаты можно сохранить.");
+    const bytes = await saved(page, batch);
+    expect(bytes.equals(native.stdout)).toBe(true);
+  });
+}
 
 test("a file in pieces side by side with a bad line near its end: coolcalc's line, the rows before it kept", async ({page}, info) => {
   const file = info.outputPath("late.csv");
