@@ -232,8 +232,11 @@
       for (;;) {
         await topUp();
         const before = p.pos;
-        const rows = ended() || !p.stream ? MAX_STEP_ROWS
-                                          : Math.max(1, Math.min(MAX_STEP_ROWS, Math.floor(ahead() / (2 * rowBytes))));
+        // All that is left is read (or is read as asked for), or as many rows as
+        // surely fit in what is read ahead.
+        const rows = ended() || !p.stream
+                         ? MAX_STEP_ROWS
+                         : Math.max(1, Math.min(MAX_STEP_ROWS, Math.floor(ahead() / (2 * rowBytes))));
         let status;
         try {
           status = core._core_batch_step(rows);
@@ -317,9 +320,9 @@
     }
 
     // The file is cut into as many pieces as there are workers (up to
-    // MAX_WORKERS), worked side by side and put back in order. A piece's results count once
-    // every piece before it has ended well: then the list's line its rows start
-    // on is known. A piece that ends otherwise (bad input, a failed read, or a
+    // MAX_WORKERS), worked side by side and put back in order. A piece's results
+    // count once every piece before it has ended well: then the list's line its
+    // rows start on is known. A piece that ends otherwise (bad input, a failed read, or a
     // cut inside a quoted field, which only a later look can tell from bad input)
     // is worked again from its start to the file's end by one worker, knowing
     // its first line, and that run's end is the batch's: the rows before a fault
@@ -345,7 +348,7 @@
       }
       run.module = await CoolingPage.compiledCore();
       if (run !== this.run) return;
-      for (let i = 0; i < Math.max(workers, 1); i++) this.startWorker(run);
+      for (let i = 0; i < workers; i++) this.startWorker(run);
     }
 
     // firstLine: 0 for the list from its start, else the list's line the piece's
@@ -409,7 +412,9 @@
         }
         // The list's own end, unless the piece's messages did not know its first
         // line or it may have been cut inside a quoted field.
-        if (piece.firstLine !== null && (piece.last || !done.cut)) return this.finish(run, done.status, piece);
+        if (piece.firstLine !== null && (piece.last || !done.cut)) {
+          return this.finish(run, done.status, piece);
+        }
         // Worked again from its start to the file's end (from the file's start when
         // its header could not be found), by one worker.
         for (const worker of run.workers) worker.terminate();
