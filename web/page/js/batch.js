@@ -83,16 +83,18 @@
       p.bufStart += taken;
       p.bufLen -= taken;
     };
-    const done = function (p) {
+    // Nothing more of the piece to read: the file's end, a failure, or the piece's
+    // end in the window.
+    const allRead = function (p) {
       return p.fileEnd || p.failed || p.bufStart + p.bufLen >= p.end;
     };
     // Reads on until the window is full or the piece's end is in it.
     const topUp = async function () {
       const p = piece;
-      if (!p.stream || done(p)) return;
+      if (!p.stream || allRead(p)) return;
       compact();
       const had = p.bufLen;
-      while (p === piece && p.stream && p.bufLen < WINDOW && !done(p)) {
+      while (p === piece && p.stream && p.bufLen < WINDOW && !allRead(p)) {
         let got;
         try {
           got = await p.stream.read(new Uint8Array(landing, 0, Math.min(LANDING, WINDOW - p.bufLen)));
@@ -110,7 +112,7 @@
         received(got.value.byteLength);
       }
       if (p === piece && p.bufLen > had) self.postMessage({type: "progress", read: p.bufLen - had});
-      if (p === piece && p.stream && done(p)) stopStream(p);
+      if (p === piece && p.stream && allRead(p)) stopStream(p);
     };
     const stopStream = function (p) {
       if (!p.stream) return;
@@ -214,7 +216,7 @@
     const work = async function (given) {
       const size = job.file.size;
       const readFrom = Math.max(given.from - 1, 0);
-      const p = {index: given.index, from: given.from, to: given.to, start: given.from,
+      const p = {index: given.index, to: given.to, start: given.from,
                  skipping: given.from > 0, end: given.to >= size ? size : Infinity, cut: false,
                  bufStart: readFrom, bufLen: 0, pos: readFrom, fileEnd: false, failed: false,
                  stream: null, header: new Uint8Array(0), headerAt: 0};
