@@ -7,10 +7,12 @@
 // the next call. Forms: 0 the water circuit (BrinForm), 1 the second (QuelForm).
 //
 //   core_activate(0)  -> {"edits":["1000","10"],"shown":["50 % Группа № 1","500","12.5",...],
-//                         "fault":null,"group":1}
+//                         "fault":null,"group":1,"version":1}
 //   core_calculate(0, "1000", "0", "1")
 //                     -> {"shown":["50 % Группа № 1","500"],
-//                         "fault":"Floating point division by zero.","group":1}
+//                         "fault":"Floating point division by zero.","group":1,"version":2}
+//
+// "version" counts the changes of what core_all_groups answers.
 //   core_spin("6", 1) -> {"text":"6","group":6}      (a step at a bound changes nothing)
 #include <algorithm>
 #include <cmath>
@@ -120,9 +122,10 @@ class ShownTexts : public cooling::ResultSink {
   std::vector<std::string> texts;
 };
 
-// {"shown":[...],"fault":...,"group":n} with extra members put in front.
+// {"shown":[...],"fault":...,"group":n,"version":v} with extra members put in
+// front; v is the version of what "Все группы" shows (core_all_groups).
 std::string Outcome(const std::string& extra, const ShownTexts& shown, const std::string& fault,
-                    int group) {
+                    int group, int version) {
   web::JsonText json;
   json.Open('{');
   json.Raw(extra);
@@ -136,6 +139,8 @@ std::string Outcome(const std::string& extra, const ShownTexts& shown, const std
   }
   json.Key("group");
   json.Integer(group);
+  json.Key("version");
+  json.Integer(version);
   json.Close('}');
   return json.Take();
 }
@@ -148,7 +153,7 @@ std::string Recalculated(Form& form, int group, const std::string& extra) {
   } catch (...) {
     fault = FaultOfCurrentException();
   }
-  return Outcome(extra, shown, fault, group);
+  return Outcome(extra, shown, fault, group, form.inputs_version);
 }
 
 // The share of the span between the lowest (or 0) and the highest (or 0) value
@@ -233,7 +238,8 @@ CORE_EXPORT const char* core_activate(int form_index, const char* spin_text) {
                   numeric::FormatNumber(form.model.TempDrop)});
     edits = json.Take();
   } catch (...) {
-    return Answer(Outcome("", ShownTexts{}, FaultOfCurrentException(), group));
+    return Answer(Outcome("", ShownTexts{}, FaultOfCurrentException(), group,
+                          form.inputs_version));
   }
   return Answer(Recalculated(form, group, edits));
 }
@@ -250,7 +256,8 @@ CORE_EXPORT const char* core_calculate(int form_index, const char* power, const 
     form.model.PowerNominal = numeric::ReadNumber(power ? power : "");
     form.model.TempDrop = numeric::ReadNumber(drop ? drop : "");
   } catch (...) {
-    return Answer(Outcome("", ShownTexts{}, FaultOfCurrentException(), group));
+    return Answer(Outcome("", ShownTexts{}, FaultOfCurrentException(), group,
+                          form.inputs_version));
   }
   return Answer(Recalculated(form, group, ""));
 }

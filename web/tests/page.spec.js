@@ -86,11 +86,16 @@ test("Все группы: the six groups and their chart, following every chang
   await expect(bars).toHaveCount(0);
   await expect(chart.locator("path.gap")).toHaveCount(12);
 
-  // Ctrl+G opens it too; the selected group is in bold.
+  // The selected group's row is marked (and announced as the current one);
+  // Ctrl+G opens the groups too.
   await control(calculator, "LabeledEdit2").fill("10");
   await control(calculator, "Button1").click();
   await control(calculator, "SpinEdit3").press("ArrowUp");
   await expect(table.locator("tbody tr.selected th")).toHaveText("80 % Группа № 2");
+  await expect(table.locator('tbody tr[aria-current="true"]')).toHaveCount(1);
+  await expect(table.locator('tbody tr[aria-current="true"] th')).toHaveText("80 % Группа № 2");
+  // The steps asked nothing of the core's six groups; the calculation before them did.
+  expect(await rows()).toEqual(expected.map((g) => [g.caption, g.actual_power, ...g.rows]));
   await control(calculator, "AllGroups").click();
   await expect(table).toBeHidden();
   await page.keyboard.press("Control+g");

@@ -3,7 +3,8 @@
 // from a server). Every answer of the core is JSON; see web/core/web_core.cpp.
 //
 //   const core = await CoolingPage.loadCore();
-//   core.activate(0, "1")  // {edits: ["1000", "10"], shown: [...], fault: null, group: 1}
+//   core.activate(0, "1")  // {edits: ["1000", "10"], shown: [...], fault: null, group: 1,
+//                          //  version: 2}
 "use strict";
 var CoolingPage = window.CoolingPage || {};
 window.CoolingPage = CoolingPage;

@@ -91,9 +91,13 @@
     // or else the one the spin's text stands for.
     refresh(always, outcome) {
       if (!this.calculator.activated || (this.panel.hidden && !always)) return;
-      // The core answers the six groups only when they differ from those held.
-      const answer = this.calculator.core.allGroups(this.calculator.index,
-                                                    this.data ? this.data.version : -1);
+      // The core answers the six groups only when they differ from those held;
+      // a calculation's outcome tells their version, so a step of the spin,
+      // which changes none of them, does not ask.
+      const held = this.data ? this.data.version : -1;
+      const answer = outcome && outcome.version === held
+          ? {version: held}
+          : this.calculator.core.allGroups(this.calculator.index, held);
       const body = this.table.tBodies[0];
       if (answer.groups) {
         this.data = answer;
@@ -122,7 +126,10 @@
       for (let row = 0; row < body.rows.length; row++) {
         const tr = body.rows[row];
         const rowClass = row === selected ? "selected" : "";
-        if (tr.className !== rowClass) tr.className = rowClass;
+        if (tr.className === rowClass) continue;
+        tr.className = rowClass;
+        if (rowClass) tr.setAttribute("aria-current", "true");
+        else tr.removeAttribute("aria-current");
       }
     }
 
