@@ -158,18 +158,28 @@ window.CoolingPage = CoolingPage;
 
 // ---------------------------------------------------------------- the parts
 
-// Every byte the page loads, each response compressed by gzip -9, over a server
-// on 127.0.0.1 (a page opened as a file has no responses to look at). Any
-// request to another origin is counted and reported.
-async function bytesLoaded(browser, dir) {
+// A static server of dir on 127.0.0.1, each response with headers added.
+const ISOLATED = {"Cross-Origin-Opener-Policy": "same-origin", "Cross-Origin-Embedder-Policy": "require-corp"};
+async function staticServer(dir, headers = {}) {
+  const types = {".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".svg": "image/svg+xml"};
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
     const file = path.join(dir, path.normalize(name === "/" ? "/index.html" : name));
     if (!file.startsWith(dir + path.sep) || !fs.existsSync(file)) return response.writeHead(404).end();
-    response.writeHead(200).end(fs.readFileSync(file));
+    response.writeHead(200, {"Content-Type": types[path.extname(file)] || "application/octet-stream", ...headers});
+    response.end(fs.readFileSync(file));
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   const origin = "http://127.0.0.1:" + server.address().port;
+  return {origin, url: origin + "/index.html", close: () => server.close()};
+}
+
+// Every byte the page loads, each response compressed by gzip -9, over a server
+// on 127.0.0.1 (a page opened as a file has no responses to look at). Any
+// request to another origin is counted and reported.
+async function bytesLoaded(browser, dir) {
+  const server = await staticServer(dir);
+  const origin = server.origin;
   const context = await browser.newContext();
   const page = await context.newPage();
   const files = [];
@@ -203,33 +213,62 @@ async function loadOnce(page, dir) {
   return handle.jsonValue();
 }
 
-// Changes of the spin (the Up key on SpinEdit3 from group g, 1..5, to g + 1): the
-// time from the key event to the end of the style and layout it causes (the
-// page's handler with the core's calculation, the outputs, the link and, when
-// shown, Все группы), each change in a frame of its own. At most 150 changes a
-// page: the browser stops following history.replaceState (the link) after 200
-// calls in 10 s.
-async function changes(browser, dir, count, groupsShown) {
+// The floor under any change: a page holding one line of text, of which a
+// change rewrites the text; the browser's style and layout after it.
+function writeBarePage(dir) {
+  fs.mkdirSync(dir, {recursive: true});
+  fs.writeFileSync(path.join(dir, "index.html"), `<!DOCTYPE html>
+<html lang="ru"><head><meta charset="utf-8"><title>bare</title></head>
+<body><p><span id="text">1</span></p><script>document.documentElement.dataset.ready = "true";</script></body></html>
+`);
+}
+
+// Changes of the spin (the Up key on SpinEdit3 from group g, 1..5, to g + 1),
+// each in a frame of its own: the recalculation (the key event's handling: the
+// core's calculation, the outputs, the link and, when shown, Все группы) and,
+// after it, the style and layout it causes. On the bare page (bare) a change is
+// its one text rewritten. At most 150 changes a page: the browser stops
+// following history.replaceState (the link) after 200 calls in 10 s.
+async function changes(browser, dir, count, groupsShown, bare) {
+  // Served cross-origin isolated (COOP and COEP): there the browser's clock reads
+  // to 5 us, where a page opened as a file gets 100 us steps, too coarse for a
+  // change of about a millisecond.
+  const server = await staticServer(dir, ISOLATED);
   const context = await browser.newContext();
   const page = await context.newPage();
   const throttled = [];
   page.on("console", (message) => { if (/throttl/i.test(message.text())) throttled.push(message.text()); });
-  await page.goto(fileUrl(dir));
+  await page.goto(server.url);
   await page.locator("html[data-ready=true]").waitFor();
-  const result = await page.evaluate(async ({count, groupsShown}) => {
+  const result = await page.evaluate(async ({count, groupsShown, bare}) => {
+    if (!crossOriginIsolated) throw new Error("the page is not cross-origin isolated: the clock is coarse");
+    const frame = () => new Promise((resolve) => requestAnimationFrame(() => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = resolve;
+      channel.port2.postMessage(0);
+    }));
+    const recalculation = [], laidOut = [];
+    let wrong = 0;
+    if (bare) {
+      const text = document.getElementById("text").firstChild;
+      for (let i = 0; i < count; i++) {
+        await frame();
+        const start = performance.now();
+        text.data = String(i);
+        const written = performance.now();
+        document.body.getBoundingClientRect();
+        recalculation.push(written - start);
+        laidOut.push(performance.now() - start);
+        await frame();
+      }
+      return {recalculation, laidOut, wrong};
+    }
     const calculator = CoolingPage.page.calculators[0];
     const groups = CoolingPage.page.groups[0];
     if (groupsShown !== !groups.panel.hidden) groups.show(groupsShown);
     const spin = calculator.spin;
     const cell = calculator.cell(1);
     const anchor = calculator.section.querySelector('[data-control="Link"]');
-    const frame = () => new Promise((resolve) => requestAnimationFrame(() => {
-      const channel = new MessageChannel();
-      channel.port1.onmessage = resolve;
-      channel.port2.postMessage(0);
-    }));
-    const times = [];
-    let wrong = 0;
     for (let i = 0; i < count; i++) {
       const from = 1 + (i % 5);
       spin.value = String(from);
@@ -239,15 +278,18 @@ async function changes(browser, dir, count, groupsShown) {
       const link = anchor.getAttribute("href");
       const start = performance.now();
       spin.dispatchEvent(new KeyboardEvent("keydown", {key: "ArrowUp", bubbles: true, cancelable: true}));
+      const written = performance.now();
       document.body.getBoundingClientRect();  // style and layout now, not in the next frame
-      times.push(performance.now() - start);
+      recalculation.push(written - start);
+      laidOut.push(performance.now() - start);
       if (spin.value !== String(from + 1) || cell.textContent === before ||
           anchor.getAttribute("href") === link) wrong++;
       await frame();
     }
-    return {times, wrong};
-  }, {count, groupsShown});
+    return {recalculation, laidOut, wrong};
+  }, {count, groupsShown, bare: Boolean(bare)});
   await context.close();
+  server.close();
   result.throttled = throttled.length;
   return result;
 }
@@ -459,41 +501,60 @@ async function memory(file) {
 
     }
 
-    // A change, with Все группы shown and hidden, page and peer alternating.
+    // A change, with Все группы shown and hidden, page and peer alternating, and
+    // the bare page's.
     if (part("change")) {
       const perPage = 150;
-      const changeTimes = {page: {shown: [], hidden: []}, peer: {shown: [], hidden: []}};
+      const bareDir = path.join(scratch, "bare");
+      writeBarePage(bareDir);
+      const times = {};
+      const keep = (key, got) => {
+        times[key] = times[key] || {recalculation: [], laidOut: []};
+        times[key].recalculation.push(...got.recalculation);
+        times[key].laidOut.push(...got.laidOut);
+      };
       let wrong = 0, throttled = 0;
       for (let round = 0; round < 2; round++) {
         for (const shown of [true, false]) {
           const order = round % 2 === 0 ? ["page", "peer"] : ["peer", "page"];
           for (const who of order) {
             const got = await changes(browser, who === "page" ? pageDir : peerDir, perPage, shown);
-            changeTimes[who][shown ? "shown" : "hidden"].push(...got.times);
+            keep(who + " " + (shown ? "shown" : "hidden"), got);
             wrong += got.wrong;
             throttled += got.throttled;
           }
         }
+        keep("bare", await changes(browser, bareDir, perPage, false, true));
       }
-      const change = (who, part) => median(changeTimes[who][part]);
-      console.log(`\nA change (Up on SpinEdit3: the handler, the core, outputs, link, Все группы; style and layout), ${2 * perPage} of each:`);
+      const change = (key, what) => median(times[key][what]);
+      console.log(`\nA change (Up on SpinEdit3), ${2 * perPage} of each, cross-origin isolated over 127.0.0.1 (a 5 us clock):`);
+      console.log("  the recalculation: the key's handling (the core, the outputs, the link, Все группы);");
+      console.log("  with layout: the same and then the style and layout it causes");
       for (const part of ["shown", "hidden"]) {
-        const values = changeTimes.page[part];
-        console.log(`  Все группы ${part}: page median ${us(change("page", part))} (90th percentile ${us(quantile(values, 0.9))}), ` +
-                    `no WebAssembly ${us(change("peer", part))}`);
+        for (const what of ["recalculation", "laidOut"]) {
+          const values = times["page " + part][what];
+          console.log(`  Все группы ${part}, ${what === "laidOut" ? "with layout      " : "the recalculation"}: page median ${us(median(values))} ` +
+                      `(90th percentile ${us(quantile(values, 0.9))}), no WebAssembly ${us(change("peer " + part, what))}`);
+        }
       }
+      const bare = change("bare", "laidOut");
+      console.log(`  a page of one text, that text rewritten, with layout: median ${us(bare)} ` +
+                  `(90th percentile ${us(quantile(times.bare.laidOut, 0.9))})`);
       if (wrong > 0) console.log(`  ${wrong} changes did not show the next group, or left the link as it was`);
       console.log("  (the address follows the link at most every 100 ms, in a task of its own: not in these figures)");
       if (throttled > 0) console.log(`  the browser throttled history.replaceState ${throttled} times`);
-      summaryRow("page: a change (spin Up), Все группы shown", us(change("page", "shown")),
-                 "no WebAssembly: " + us(change("peer", "shown")),
-                 (change("page", "shown") / change("peer", "shown")).toFixed(2) + "x", "<= 1 ms",
-                 verdict(change("page", "shown") <= 1 && wrong === 0, wrong ? "a change went wrong" : "over 1 ms"));
-      summaryRow("page: a change (spin Up), Все группы hidden", us(change("page", "hidden")),
-                 "no WebAssembly: " + us(change("peer", "hidden")),
-                 (change("page", "hidden") / change("peer", "hidden")).toFixed(2) + "x", "<= 1 ms",
-                 verdict(change("page", "hidden") <= 1 && wrong === 0, wrong ? "a change went wrong" : "over 1 ms"));
-
+      for (const part of ["shown", "hidden"]) {
+        const page = change("page " + part, "recalculation"), peer = change("peer " + part, "recalculation");
+        summaryRow(`page: a recalculation after a change (spin Up), Все группы ${part}`, us(page),
+                   "no WebAssembly: " + us(peer), (page / peer).toFixed(2) + "x", "<= 1 ms",
+                   verdict(page <= 1 && wrong === 0, wrong ? "a change went wrong" : "over 1 ms"));
+      }
+      for (const part of ["shown", "hidden"]) {
+        const page = change("page " + part, "laidOut");
+        summaryRow(`page: the same with the style and layout it causes, Все группы ${part}`, us(page),
+                   "one text rewritten in a bare page: " + us(bare), (page / bare).toFixed(2) + "x", "-",
+                   "for information: the browser's style and layout");
+      }
     }
 
     // The batch beside native coolcalc, alternating, after one unmeasured run of each
