@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "numeric/internal/big_unsigned.h"
@@ -60,9 +61,28 @@ Extended RoundExact(UInt128 bits, int scale, bool sticky) {
   return RoundToExtended(false, length - 1 + scale, ShiftLeft(bits, 128 - length), sticky);
 }
 
+// Eight digits' value, taken as one 64-bit word: the digits' low nibbles summed
+// pairwise as 2-, 4- and then 8-digit numbers (3 multiplications where a digit at
+// a time takes 8 dependent steps; long digit strings spent most of their time
+// there).
+std::uint64_t EightDigits(const char* at) {
+  std::uint64_t word = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&word, at, 8);
+  } else {
+    for (int i = 7; i >= 0; --i) word = word << 8 | static_cast<unsigned char>(at[i]);
+  }
+  word = ((word & 0x0F0F0F0F0F0F0F0Fu) * 2561) >> 8;            // 10 x first + second
+  word = ((word & 0x00FF00FF00FF00FFu) * 6553601) >> 16;        // 100 x pair + pair
+  return ((word & 0x0000FFFF0000FFFFu) * 42949672960001u) >> 32;  // 10^4 x four + four
+}
+
+// The value of at most 19 decimal digits.
 std::uint64_t ChunkValue(std::string_view digits) {
   std::uint64_t value = 0;
-  for (const char c : digits) value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  std::size_t at = 0;
+  for (; at + 8 <= digits.size(); at += 8) value = value * 100000000u + EightDigits(digits.data() + at);
+  for (; at < digits.size(); ++at) value = value * 10 + static_cast<std::uint64_t>(digits[at] - '0');
   return value;
 }
 
