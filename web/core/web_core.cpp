@@ -11,9 +11,9 @@
 //   core_calculate(0, "1000", "0", "1")
 //                     -> {"shown":["50 % Группа № 1","500"],
 //                         "fault":"Floating point division by zero.","group":1,"version":2}
-//
-// "version" counts the changes of what core_all_groups answers.
 //   core_spin("6", 1) -> {"text":"6","group":6}      (a step at a bound changes nothing)
+//
+// An outcome's "version" counts the changes of what core_all_groups answers.
 #include <algorithm>
 #include <cmath>
 #include <exception>

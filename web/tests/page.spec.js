@@ -129,6 +129,9 @@ test("printed: the report on one A4 page", async ({page}, info) => {
   await expect(page.locator(".batch")).toBeHidden();
   await expect(control(form(page, "BrinForm"), "GroupsTable")).toBeVisible();
   await expect(control(form(page, "BrinForm"), "GroupsChart")).toBeVisible();
+  // On paper, which may leave the highlight out, the selected group is in bold.
+  await expect(control(form(page, "BrinForm"), "GroupsTable").locator("tbody tr.selected th"))
+      .toHaveCSS("font-weight", "700");
   const pdf = await page.pdf({format: "A4", preferCSSPageSize: true});
   fs.writeFileSync(info.outputPath("report.pdf"), pdf);
   const pages = pdf.toString("latin1").match(/\/Type\s*\/Page[^s]/g) || [];
