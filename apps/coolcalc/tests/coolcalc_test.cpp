@@ -14,6 +14,7 @@
 
 namespace {
 
+using coolcalc::testing::ArgvOf;
 using coolcalc::testing::RunCoolcalc;
 using cooling::testdata::ExpectedGroup;
 
@@ -328,16 +329,18 @@ TEST(CoolcalcTest, UsageErrorsAndHelp) {
   }
 }
 
+// A list and the arguments it is worked with.
+struct SessionCase {
+  std::vector<std::string> args;
+  std::string input;
+};
+
 // A session stepped a row or two at a time writes Main's very bytes and ends
 // with its status: rows, faults, a bad line after good ones, a header alone, no
 // header, a byte order mark with CRLF, one object, and a usage error.
 TEST(CoolcalcTest, SessionInStepsWritesWhatMainWrites) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string input;
-  };
   const std::vector<std::string> water = {"--circuit", "water"};
-  const Case cases[] = {
+  const SessionCase cases[] = {
       {water, "id,power,drop,group\na,1000,10,all\nb,1000,0,2\nc,x,10,3\nd,1e400,1,4\n"},
       {water, "power,drop,group\n1000,10,1\n1000,10,2\n1000,10,0\n1000,10,3\n"},
       {water, "power,drop,group\n"},
@@ -347,10 +350,9 @@ TEST(CoolcalcTest, SessionInStepsWritesWhatMainWrites) {
       {{"--circuit", "water", "--power", "1000", "--drop", "10"}, ""},
       {{"--circuit", "water", "--bogus"}, ""},
   };
-  for (const Case& c : cases) {
+  for (const SessionCase& c : cases) {
     const auto whole = RunCoolcalc(c.args, c.input);
-    std::vector<const char*> argv;
-    for (const std::string& arg : c.args) argv.push_back(arg.c_str());
+    const std::vector<const char*> argv = ArgvOf(c.args);
     for (const std::size_t rows : {std::size_t{1}, std::size_t{2}}) {
       coolcalc::StringInput in(c.input, 3);
       coolcalc::StringOutput out, err;
@@ -361,7 +363,9 @@ TEST(CoolcalcTest, SessionInStepsWritesWhatMainWrites) {
       EXPECT_EQ(session.status(), whole.status) << c.input;
       EXPECT_EQ(out.text, whole.out) << c.input;
       EXPECT_EQ(err.text, whole.err) << c.input;
-      if (rows == 1 && c.input.find("1000,10,2") != std::string::npos) EXPECT_GE(steps, 2);
+      if (rows == 1 && c.input.find("1000,10,2") != std::string::npos) {
+        EXPECT_GE(steps, 2);
+      }
     }
   }
 }
@@ -370,12 +374,8 @@ TEST(CoolcalcTest, SessionInStepsWritesWhatMainWrites) {
 // after the header: the two outputs back to back, the second's messages and
 // status are the whole list's; a cut inside a quoted field never ends well.
 TEST(CoolcalcTest, ListPartsBackToBackWriteWhatMainWrites) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string input;
-  };
   const std::vector<std::string> water = {"--circuit", "water"};
-  const Case cases[] = {
+  const SessionCase cases[] = {
       {water, "id,power,drop,group\na,1000,10,all\nb,1000,0,2\n\nc,x,10,3\nd,1e400,1,4\n"},
       {water, "power,drop,group\n1000,10,1\n1000,10,2\n1000,10,0\n1000,10,3\n"},
       {water, "name,power,drop,group\n\"two\nlines\",1000,10,1\n\"a \"\"b\"\"\",750,12,2\nz,1,1,6"},
@@ -385,10 +385,9 @@ TEST(CoolcalcTest, ListPartsBackToBackWriteWhatMainWrites) {
        "\xEF\xBB\xBFpower;drop;\"gr\r\noup\";group\r\n12,5;3;q;1\r\n\"7\";2,5;\"r\r\ns\";all\r\n"
        "1;1;x;1\r\n"},
   };
-  for (const Case& c : cases) {
+  for (const SessionCase& c : cases) {
     const auto whole = RunCoolcalc(c.args, c.input);
-    std::vector<const char*> argv;
-    for (const std::string& arg : c.args) argv.push_back(arg.c_str());
+    const std::vector<const char*> argv = ArgvOf(c.args);
     const std::size_t header = coolcalc::HeaderSize(c.input);
     ASSERT_GT(header, 0u) << c.input;
     for (std::size_t cut = header; cut < c.input.size(); ++cut) {

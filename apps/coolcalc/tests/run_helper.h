@@ -14,12 +14,18 @@ struct Run {
   std::string err;
 };
 
+// The arguments as Main and Session take them (pointing into args).
+inline std::vector<const char*> ArgvOf(const std::vector<std::string>& args) {
+  std::vector<const char*> argv;
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  return argv;
+}
+
 // chunk: the most bytes one read of the input returns (small values cross every
 // buffer boundary).
 inline Run RunCoolcalc(const std::vector<std::string>& args, const std::string& input = "",
                        std::size_t chunk = std::string::npos) {
-  std::vector<const char*> argv;
-  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  const std::vector<const char*> argv = ArgvOf(args);
   StringInput in(input, chunk);
   StringOutput out, err;
   const int status = Main(argv, in, out, err);
