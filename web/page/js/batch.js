@@ -17,8 +17,8 @@
   // the file is read as a byte stream, each read landing in the same small
   // buffer and copied on into one window (a piece read as a text or a buffer of
   // its own each time left tens of MiB of garbage a worker; a read that fails
-  // keeps the buffer it was given, so it is not the window), and the results go to the page as a blob two
-  // mebibytes at a time, made here from one buffer.
+  // keeps the buffer it was given, so it is not the window), and the results go
+  // to the page as a blob two mebibytes at a time, made here from one buffer.
   function batchWorker() {
     const WINDOW = 2 << 20;       // the file's bytes read ahead of the core
     const OUT = 2 << 20;          // results gathered before a blob is made of them (a blob
@@ -444,9 +444,11 @@
       this.parts = [];
       for (let k = 0; k < run.counted; k++) this.parts.push(...run.pieces[k].parts);
       if (last) this.parts.push(...last.parts);
-      const errors = last ? last.errors : [];
-      const message = new TextDecoder().decode(new Uint8Array(
-          errors.reduce((all, chunk) => all.concat(Array.from(chunk)), []))).trim();
+      // coolcalc's error output, its chunks decoded in turn (a character may span two).
+      const decoder = new TextDecoder();
+      let message = "";
+      for (const chunk of last ? last.errors : []) message += decoder.decode(chunk, {stream: true});
+      message = (message + decoder.decode()).trim();
       if (status === 0) {
         this.progress.value = this.progress.max;
         this.setStatus("Готово: результаты можно сохранить.", false);
