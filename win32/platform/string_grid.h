@@ -1,0 +1,146 @@
+// StringGrid: a table of text cells whose first rows and columns are fixed and
+// drawn as headers (button face, raised), the others as value cells (window
+// colour), with grid lines between all cells. Cells are addressed column first,
+// as in Cell(column, row). A window class of its own ("CalcStringGrid") with a
+// sunken client edge; the paint is double-buffered and clipped to the window.
+//
+// * Fixed cells are never current, selected or edited: the current cell and the
+//   selection stay among the value cells (a click on a caption changes nothing;
+//   Left, Up, Home and the like stop at the first value cell). It starts at the
+//   first value cell (fixed_cols, fixed_rows).
+// * Range selection: a drag with the mouse, Shift+click and Shift+arrow keys
+//   select a rectangle of value cells from the current cell, which stays where
+//   it is (the far corner moves); the arrows, Home/End, Ctrl+Home/Ctrl+End and
+//   PgUp/PgDn move the current cell (the selection becomes it). The selected
+//   cells are drawn in the highlight colours, the current cell as a value cell
+//   with a focus rectangle while the grid has the focus.
+// * Keys and the dialog navigation: WM_GETDLGCODE asks for the arrows and the
+//   characters (and Enter, which opens the editor), not for Tab: in a window
+//   whose message loop runs IsDialogMessage, Tab moves the focus to the next
+//   control as from any other.
+// * Cell editing: F2, Enter, a double click or a typed character opens an edit
+//   over the current value cell (a typed character replaces its text); Enter or
+//   leaving it keeps the text, Escape restores the old one. The edit has the
+//   grid's font. SetCell on the cell being edited closes the edit without
+//   keeping its text: the program's value wins (the focus returns to the grid).
+// * Sizes at 96 dpi: every column default_col_width, every row
+//   default_row_height, lines 1 px; Place scales the widths and heights with the
+//   rectangle (150 at 144 dpi: 225). Column c starts at c * (ColWidth() + 1).
+// * Settings out of range are brought in: 1..kMaxCols columns, 1..kMaxRows rows,
+//   at least one value column and row (fixed counts below them), sizes >= 1.
+// * To a screen reader and any MSAA client (WM_GETOBJECT, OBJID_CLIENT): an
+//   IAccessible of role ROLE_SYSTEM_TABLE named AccessibleName() with
+//   rows * cols simple children; child id 1 + cols * row + column, role
+//   ROLE_SYSTEM_CELL, name the cell's text exactly as shown ("" where empty).
+//   (string_grid_accessible.h) The first WM_GETOBJECT initialises COM on the
+//   grid's thread (single-threaded apartment) where the program has not; that
+//   initialisation is kept for the thread's life.
+// Example: a 2 x 7 grid, one fixed row and column: SetCell(1, 2, L"335.2"), then
+// Cell(1, 2) == L"335.2" and the accessible name of child 1 + 2*2 + 1 == 6 is the same.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "win32/platform/control.h"
+
+namespace win32 {
+
+class GridAccessible;
+
+struct GridSettings {
+  int cols = 2, rows = 7;
+  int fixed_cols = 1, fixed_rows = 1;
+  int default_col_width = 150, default_row_height = 24;  // at 96 dpi
+};
+
+// A rectangle of cells, inclusive: columns left..right, rows top..bottom.
+struct CellRange {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const CellRange&) const = default;
+};
+
+class StringGrid : public Control {
+ public:
+  static constexpr wchar_t kClassName[] = L"CalcStringGrid";
+  static constexpr wchar_t kDefaultAccessibleName[] = L"Результаты расчета";
+  static constexpr int kMaxCols = 256, kMaxRows = 4096;
+
+  StringGrid() = default;
+  ~StringGrid() override;
+
+  void Create(HWND parent, int id, const Rect96& bounds, const GridSettings& settings);
+
+  const GridSettings& settings() const { return settings_; }
+  bool IsFixed(int column, int row) const {
+    return column < settings_.fixed_cols || row < settings_.fixed_rows;
+  }
+  // Out-of-range cells read as "" and ignore writes.
+  const std::wstring& Cell(int column, int row) const;
+  void SetCell(int column, int row, std::wstring_view text);
+
+  int CurrentCol() const { return col_; }
+  int CurrentRow() const { return row_; }
+  // Moves the current cell (a fixed or outside cell moves it to the nearest value cell).
+  void SetCurrentCell(int column, int row);
+  CellRange Selection() const;
+  bool IsEditing() const { return editor_ != nullptr; }
+  // The in-place editor while a cell is being edited, else null.
+  HWND editor() const { return editor_; }
+
+  // Column width and row height at the current density, in pixels.
+  int ColWidth() const;
+  int RowHeight() const;
+  // A cell's rectangle in client coordinates (without its lines); empty outside the grid.
+  RECT CellRect(int column, int row) const;
+
+  // The name an MSAA client reads for the grid (kDefaultAccessibleName until set).
+  const std::wstring& AccessibleName() const { return accessible_name_; }
+  void SetAccessibleName(std::wstring name) { accessible_name_ = std::move(name); }
+
+  void Place(UINT dpi, HFONT font) override;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
+  static LRESULT CALLBACK EditorProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  LRESULT On(UINT, WPARAM, LPARAM);
+  LRESULT OnEditor(HWND, UINT, WPARAM, LPARAM);
+
+  int Index(int column, int row) const { return row * settings_.cols + column; }
+  int LinePx() const { return 1; }
+  // The value cell nearest to (column, row).
+  POINT Clamp(int column, int row) const;
+  // The cell at a client point (false between cells and outside them); with
+  // `nearest`, the value cell nearest to the point instead.
+  bool CellAt(POINT client, bool nearest, int* column, int* row) const;
+  // Moves the current cell; with `extend` the far corner moves instead.
+  void MoveTo(int column, int row, bool extend);
+  void OnKey(WPARAM key);
+  void Paint(HDC dc, const RECT& area);
+  void PaintCell(HDC dc, int column, int row, bool focused);
+  void InvalidateCell(int column, int row);
+  void NotifyFocus();
+
+  void OpenEditor(const std::wstring* replacement);
+  // Closes the editor; with `keep` its text goes into the cell.
+  void CloseEditor(bool keep);
+  RECT EditorRect() const;
+
+  LRESULT OnGetObject(WPARAM, LPARAM);
+  void DropAccessible();
+
+  GridSettings settings_;
+  std::vector<std::wstring> cells_;  // row-major: cells_[row * cols + column]
+  int col_ = 1, row_ = 1;            // the current cell
+  int corner_col_ = 1, corner_row_ = 1;  // the selection's far corner
+  bool dragging_ = false;
+  HWND editor_ = nullptr;
+  int edit_col_ = 0, edit_row_ = 0;
+  HFONT font_ = nullptr;
+  UINT dpi_ = 96;
+  std::wstring accessible_name_ = kDefaultAccessibleName;
+  GridAccessible* accessible_ = nullptr;  // made on the first WM_GETOBJECT, one reference held
+};
+
+}  // namespace win32
