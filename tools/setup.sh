@@ -27,6 +27,8 @@ FUZZ_PACKAGES=(cmake ninja-build clang-14 libclang-rt-14-dev llvm-14)
 CROSS_PACKAGES=(
   g++-aarch64-linux-gnu qemu-user
   mingw-w64 wine64
+  # the Windows programs' tests: wine's own fonts, in a virtual display, typed into
+  fonts-wine xvfb xauth xdotool x11-utils imagemagick locales
   emscripten
   googletest
   python3  # tools/windows_zip.sh writes the zip with it
@@ -126,6 +128,21 @@ ensure_comma_locale() {
       sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8 >/dev/null 2>&1 || true
     fi
   fi
+}
+
+# The locales the Windows programs' tests run wine under: the user's regional
+# settings (the decimal comma of Russian, the point of English) come from them.
+ensure_wine_locales() {
+  local name
+  for name in ru_RU en_US; do
+    if ! locale -a 2>/dev/null | grep -qi "^$name\.utf-\?8$" && command -v localedef >/dev/null; then
+      if [ "$(id -u)" -eq 0 ]; then
+        localedef -i "$name" -f UTF-8 "$name.UTF-8" >/dev/null 2>&1 || true
+      elif command -v sudo >/dev/null; then
+        sudo localedef -i "$name" -f UTF-8 "$name.UTF-8" >/dev/null 2>&1 || true
+      fi
+    fi
+  done
 }
 
 # configure DIR [cmake arguments]: configures DIR when it is new or when
