@@ -1,0 +1,664 @@
+// The spin edit in a window of its own: driven by the messages a user's keys
+// and clicks send (or post) and read back from its windows.
+#include "win32/platform/spin_edit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "win32/platform/application.h"
+#include "win32/platform/control_ids.h"
+#include "win32/platform/fault.h"
+
+namespace win32 {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr Rect96 kBounds{280, 8, 17, 22};  // the calculator's SpinEdit3
+constexpr wchar_t kParentClass[] = L"SpinEditTestParent";
+constexpr int kOtherEditId = 2000;
+
+int ok_commands = 0;  // WM_COMMAND IDOK the test window received (a default button's press)
+
+LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_COMMAND && LOWORD(wparam) == IDOK) ++ok_commands;
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+HWND CreateParent() {
+  static const bool registered = [] {
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof(window_class);
+    window_class.lpfnWndProc = ParentProc;
+    window_class.hInstance = GetModuleHandleW(nullptr);
+    window_class.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    window_class.lpszClassName = kParentClass;
+    return RegisterClassExW(&window_class) != 0;
+  }();
+  if (!registered) return nullptr;
+  return CreateWindowExW(0, kParentClass, L"Spin edit", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
+                         480, 140, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+// A window's rectangle in its parent's client coordinates: left, top, width, height.
+using Box = std::array<int, 4>;
+Box RectInParent(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+// What the screen shows of a window and `around` pixels about it (0x00RRGGBB, rows top down).
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+};
+
+Shot Capture(HWND window, int around) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  InflateRect(&rect, around, around);
+  Shot shot{rect.right - rect.left, rect.bottom - rect.top, {}};
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = shot.width;
+  info.bmiHeader.biHeight = -shot.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap && bits) {
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, shot.width, shot.height, screen, rect.left, rect.top, SRCCOPY);
+    GdiFlush();
+    const auto* first = static_cast<const uint32_t*>(bits);
+    shot.pixels.assign(first, first + static_cast<size_t>(shot.width) * shot.height);
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+  }
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return shot;
+}
+
+// Writes a 24-bit BMP into the folder CALC_SPIN_SHOTS names (nothing without it).
+void SaveShot(const Shot& shot, const char* name) {
+  const char* folder = std::getenv("CALC_SPIN_SHOTS");
+  if (!folder || !*folder || shot.pixels.empty()) return;
+  const int row = (shot.width * 3 + 3) & ~3;
+  BITMAPFILEHEADER file{};
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof(header);
+  header.biWidth = shot.width;
+  header.biHeight = shot.height;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biCompression = BI_RGB;
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof(file) + sizeof(header);
+  file.bfSize = file.bfOffBits + static_cast<DWORD>(row * shot.height);
+  std::ofstream out(std::string(folder) + "\\" + name, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(&file), sizeof(file));
+  out.write(reinterpret_cast<const char*>(&header), sizeof(header));
+  std::vector<char> line(static_cast<size_t>(row), 0);
+  for (int y = shot.height - 1; y >= 0; --y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const uint32_t pixel = shot.pixels[static_cast<size_t>(y) * shot.width + x];
+      line[x * 3] = static_cast<char>(pixel & 0xFF);
+      line[x * 3 + 1] = static_cast<char>((pixel >> 8) & 0xFF);
+      line[x * 3 + 2] = static_cast<char>((pixel >> 16) & 0xFF);
+    }
+    out.write(line.data(), row);
+  }
+}
+
+enum class Via { kSent, kPosted };
+
+class SpinEditTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static Application application;  // the common controls and the decimal separator
+  }
+
+  void SetUp() override {
+    parent_ = CreateParent();
+    ASSERT_TRUE(parent_);
+    other_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 8,
+                             8, 120, 22, parent_,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kOtherEditId)),
+                             GetModuleHandleW(nullptr), nullptr);
+    spin_.Create(parent_, kSpinEdit3, kSpinEdit3Buttons, kBounds, 1, 6, 1);
+    ASSERT_TRUE(spin_.hwnd());
+    ASSERT_TRUE(spin_.buttons());
+    spin_.on_change = [this] {
+      ++changes_;
+      change_times_.push_back(Clock::now());
+      if (changes_ == throw_at_) throw std::runtime_error("Step failed");
+    };
+    spin_.beep = [this] { ++beeps_; };
+    previous_reporter_ = SetFaultReporter(
+        [this](const std::wstring&, const std::wstring& message) { reports_.push_back(message); });
+    SetForegroundWindow(parent_);
+    SetFocus(spin_.hwnd());
+    Pump();
+    Reset();
+  }
+
+  void TearDown() override {
+    SetFaultReporter(previous_reporter_);
+    if (GetCapture()) ReleaseCapture();
+    DestroyWindow(parent_);
+    Pump();
+  }
+
+  void Reset() {
+    changes_ = beeps_ = 0;
+    change_times_.clear();
+    reports_.clear();
+    ok_commands = 0;
+  }
+
+  void SetText(const wchar_t* text) {
+    spin_.SetText(text);
+    Pump();
+    Reset();
+  }
+
+  // The waiting messages, as the program's loop runs them (dialog navigation first).
+  void Pump() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (IsWindow(parent_) && (message.hwnd == parent_ || IsChild(parent_, message.hwnd)) &&
+          IsDialogMessageW(parent_, &message)) {
+        continue;
+      }
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+
+  template <typename Done>
+  bool PumpUntil(Done done, milliseconds limit) {
+    const Clock::time_point end = Clock::now() + limit;
+    for (;;) {
+      Pump();
+      if (done()) return true;
+      if (Clock::now() >= end) return false;
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+  }
+  void PumpFor(milliseconds time) {
+    PumpUntil([] { return false; }, time);
+  }
+
+  void Deliver(HWND window, UINT message, WPARAM wparam, LPARAM lparam, Via via) {
+    if (via == Via::kSent) {
+      SendMessageW(window, message, wparam, lparam);
+    } else {
+      PostMessageW(window, message, wparam, lparam);
+    }
+  }
+
+  void Key(UINT key, Via via) {
+    const LPARAM lparam = 1 | (static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16);
+    Deliver(spin_.hwnd(), WM_KEYDOWN, key, lparam, via);
+    Deliver(spin_.hwnd(), WM_KEYUP, key, lparam | (3LL << 30), via);
+    Pump();
+  }
+
+  // A point in the upper (delta +1) or lower half of the arrows.
+  LPARAM ArrowPoint(int delta) const {
+    RECT client{};
+    GetClientRect(spin_.buttons(), &client);
+    return MAKELPARAM(client.right - 4, delta > 0 ? 2 : client.bottom - 3);
+  }
+  void Press(int delta, Via via = Via::kSent) {
+    Deliver(spin_.buttons(), WM_LBUTTONDOWN, MK_LBUTTON, ArrowPoint(delta), via);
+  }
+  void Release(int delta, Via via = Via::kSent) {
+    Deliver(spin_.buttons(), WM_LBUTTONUP, 0, ArrowPoint(delta), via);
+  }
+  void Click(int delta, Via via) {
+    Press(delta, via);
+    Release(delta, via);
+    Pump();
+  }
+
+  void Type(wchar_t character, Via via = Via::kSent) {
+    Deliver(spin_.hwnd(), WM_CHAR, character, 1, via);
+    Pump();
+  }
+
+  HWND parent_ = nullptr;
+  HWND other_ = nullptr;
+  SpinEdit spin_;
+  int changes_ = 0;
+  int beeps_ = 0;
+  int throw_at_ = 0;  // on_change throws on this call (1 = the first), never with 0
+  std::vector<Clock::time_point> change_times_;
+  std::vector<std::wstring> reports_;
+  FaultReporter previous_reporter_;
+};
+
+TEST_F(SpinEditTest, UpAtTheMaximumDoesNothingAndDownStepsOnce) {
+  SetText(L"6");
+  Key(VK_UP, Via::kSent);
+  EXPECT_EQ(spin_.Text(), L"6");
+  EXPECT_EQ(changes_, 0);
+  Key(VK_DOWN, Via::kSent);
+  EXPECT_EQ(spin_.Text(), L"5");
+  EXPECT_EQ(spin_.Value(), 5);
+  EXPECT_EQ(changes_, 1);
+}
+
+TEST_F(SpinEditTest, ArrowsAndKeysStepByOneWithinTheBounds) {
+  enum Driver { kKey, kClick };
+  struct Case {
+    const wchar_t* text;
+    Driver driver;
+    int delta;
+    Via via;
+    const wchar_t* expected;
+    int changes;
+  };
+  const Case cases[] = {
+      {L"1", kKey, +1, Via::kSent, L"2", 1},
+      {L"1", kKey, -1, Via::kSent, L"1", 0},
+      {L"6", kKey, +1, Via::kPosted, L"6", 0},
+      {L"5", kKey, +1, Via::kPosted, L"6", 1},
+      {L"2", kKey, -1, Via::kPosted, L"1", 1},
+      {L"3", kClick, +1, Via::kSent, L"4", 1},
+      {L"3", kClick, -1, Via::kSent, L"2", 1},
+      {L"1", kClick, -1, Via::kSent, L"1", 0},
+      {L"6", kClick, +1, Via::kPosted, L"6", 0},
+      {L"5", kClick, +1, Via::kPosted, L"6", 1},
+      {L"2", kClick, -1, Via::kPosted, L"1", 1},
+      // Out of the bounds or not a number: the step lands inside them.
+      {L"9", kKey, -1, Via::kSent, L"6", 1},
+      {L"-3", kClick, +1, Via::kSent, L"1", 1},
+      {L"", kKey, +1, Via::kSent, L"2", 1},
+      {L"1,5", kClick, -1, Via::kSent, L"1", 1},
+      {L"99999999999", kKey, +1, Via::kSent, L"6", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "\"" << Narrow(c.text) << "\" " << (c.driver == kKey ? "key " : "click ")
+                 << c.delta << (c.via == Via::kSent ? " sent" : " posted"));
+    SetText(c.text);
+    if (c.driver == kKey) {
+      Key(c.delta > 0 ? VK_UP : VK_DOWN, c.via);
+    } else {
+      Click(c.delta, c.via);
+    }
+    EXPECT_EQ(spin_.Text(), c.expected);
+    EXPECT_EQ(changes_, c.changes);
+    EXPECT_FALSE(spin_.IsRepeating());
+  }
+}
+
+TEST_F(SpinEditTest, TypedCharactersAreFiltered) {
+  const std::wstring separator = CurrentDecimalSeparator();
+  const wchar_t other_separator = separator == L"," ? L'.' : L',';
+  struct Case {
+    wchar_t character;
+    bool accepted;
+  };
+  std::vector<Case> cases = {
+      {L'0', true},
+      {L'5', true},
+      {L'9', true},
+      {L'+', true},
+      {L'-', true},
+      {separator[0], true},
+      {other_separator, false},
+      {L'a', false},
+      {L'e', false},
+      {L' ', false},
+      {L'*', false},
+      {L'\r', false},
+      {L'\n', false},
+      {L'\t', false},
+      {0x0663, false},  // ARABIC-INDIC DIGIT THREE
+      {0x1B, false},    // Escape
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "character " << static_cast<int>(c.character));
+    SetText(L"");
+    Type(c.character);
+    EXPECT_EQ(spin_.Text(), c.accepted ? std::wstring(1, c.character) : L"");
+    EXPECT_EQ(changes_, c.accepted ? 1 : 0);
+    EXPECT_EQ(beeps_, c.accepted ? 0 : 1);
+  }
+}
+
+TEST_F(SpinEditTest, EditingKeysPassWithoutABeep) {
+  SetText(L"34");
+  SendMessageW(spin_.hwnd(), EM_SETSEL, 2, 2);
+  Type(VK_BACK);
+  EXPECT_EQ(spin_.Text(), L"3");
+  for (wchar_t control : {0x01, 0x03, 0x16, 0x18, 0x1A}) {  // Ctrl+A, C, V, X, Z
+    SCOPED_TRACE(testing::Message() << "Ctrl+" << static_cast<char>('@' + control));
+    Type(control);
+  }
+  EXPECT_EQ(beeps_, 0);
+}
+
+TEST_F(SpinEditTest, TheDialogLoopHandsKeysAndCharactersToTheEdit) {
+  // Posted, everything goes through IsDialogMessage as in the program's loop.
+  SetText(L"3");
+  Key(VK_UP, Via::kPosted);
+  EXPECT_EQ(spin_.Text(), L"4");
+  EXPECT_EQ(GetFocus(), spin_.hwnd());
+  SendMessageW(spin_.hwnd(), EM_SETSEL, 1, 1);
+  Type(L'5', Via::kPosted);
+  Type(L'x', Via::kPosted);
+  EXPECT_EQ(spin_.Text(), L"45");
+  EXPECT_EQ(beeps_, 1);
+
+  // Enter is refused in the edit rather than pressing a default button...
+  SetText(L"2");
+  Key(VK_RETURN, Via::kPosted);
+  EXPECT_EQ(beeps_, 1);
+  EXPECT_EQ(ok_commands, 0);
+  EXPECT_EQ(spin_.Text(), L"2");
+
+  // ...which it does from a plain edit (the window sees such a press).
+  SetFocus(other_);
+  Pump();
+  const LPARAM lparam = 1 | (static_cast<LPARAM>(MapVirtualKeyW(VK_RETURN, MAPVK_VK_TO_VSC)) << 16);
+  PostMessageW(other_, WM_KEYDOWN, VK_RETURN, lparam);
+  Pump();
+  EXPECT_EQ(ok_commands, 1);
+
+  MSG up{};
+  up.hwnd = spin_.hwnd();
+  up.message = WM_KEYDOWN;
+  up.wParam = VK_UP;
+  const LRESULT code =
+      SendMessageW(spin_.hwnd(), WM_GETDLGCODE, VK_UP, reinterpret_cast<LPARAM>(&up));
+  EXPECT_EQ(code & (DLGC_WANTARROWS | DLGC_WANTCHARS), DLGC_WANTARROWS | DLGC_WANTCHARS);
+}
+
+TEST_F(SpinEditTest, LeavingWithAValueOutOfTheBoundsRewritesIt) {
+  struct Case {
+    const wchar_t* text;
+    int value;  // read before leaving
+    const wchar_t* after;
+    int changes;
+  };
+  const Case cases[] = {
+      {L"7", 7, L"6", 1},
+      {L"0", 0, L"1", 1},
+      {L"12", 12, L"6", 1},
+      {L"-3", -3, L"1", 1},
+      {L"99999999999", INT_MAX, L"6", 1},
+      {L"-99999999999", INT_MIN, L"1", 1},
+      {L"4", 4, L"4", 0},
+      {L"+5", 5, L"+5", 0},
+      {L"06", 6, L"06", 0},
+      {L"", 1, L"", 0},
+      {L"-", 1, L"-", 0},
+      {L"+", 1, L"+", 0},
+      {L"1,5", 1, L"1,5", 0},
+      {L"1.5", 1, L"1.5", 0},
+      {L"+-2", 1, L"+-2", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "\"" << Narrow(c.text) << "\"");
+    SetFocus(spin_.hwnd());
+    SetText(c.text);
+    EXPECT_EQ(spin_.Value(), c.value);
+    SetFocus(other_);
+    Pump();
+    EXPECT_EQ(GetFocus(), other_);
+    EXPECT_EQ(spin_.Text(), c.after);
+    EXPECT_EQ(changes_, c.changes);
+  }
+}
+
+TEST_F(SpinEditTest, OnChangeRunsOnEveryChangeOfTheText) {
+  SetText(L"");
+  Type(L'1');
+  Type(L'2');
+  EXPECT_EQ(changes_, 2);  // typing
+  SetFocus(other_);
+  Pump();
+  EXPECT_EQ(spin_.Text(), L"6");
+  EXPECT_EQ(changes_, 3);  // the rewrite on leaving
+
+  Reset();
+  spin_.SetText(L"3");
+  EXPECT_EQ(changes_, 1);  // WM_SETTEXT
+  spin_.SetValue(9);
+  EXPECT_EQ(spin_.Text(), L"6");
+  EXPECT_EQ(changes_, 2);
+  spin_.SetValue(6);
+  spin_.Step(+1);
+  EXPECT_EQ(changes_, 2);  // no change of the text
+
+  // Pasting.
+  ASSERT_TRUE(OpenClipboard(parent_));
+  EmptyClipboard();
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof(L"4"));
+  ASSERT_TRUE(memory);
+  memcpy(GlobalLock(memory), L"4", sizeof(L"4"));
+  GlobalUnlock(memory);
+  SetClipboardData(CF_UNICODETEXT, memory);
+  CloseClipboard();
+  SendMessageW(spin_.hwnd(), EM_SETSEL, 0, -1);
+  SendMessageW(spin_.hwnd(), WM_PASTE, 0, 0);
+  Pump();
+  EXPECT_EQ(spin_.Text(), L"4");
+  EXPECT_EQ(changes_, 3);
+}
+
+TEST_F(SpinEditTest, AFaultInOnChangeIsReportedAndGoesNoFurther) {
+  SetText(L"2");
+  throw_at_ = 1;
+  const unsigned faults = FaultCount();
+  Key(VK_UP, Via::kSent);
+  EXPECT_EQ(spin_.Text(), L"3");
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0], L"Step failed.");
+  EXPECT_EQ(FaultCount(), faults + 1);
+}
+
+TEST_F(SpinEditTest, HoldingAnArrowRepeatsTheStepUntilReleased) {
+  const Clock::time_point pressed = Clock::now();
+  Press(+1);
+  EXPECT_EQ(spin_.Text(), L"2");  // the press steps at once
+  EXPECT_TRUE(spin_.IsRepeating());
+  EXPECT_EQ(GetCapture(), spin_.buttons());
+  PumpFor(milliseconds(300));
+  EXPECT_EQ(changes_, 1);  // nothing more before kFirstRepeatMs
+  ASSERT_TRUE(PumpUntil([this] { return changes_ >= 4; }, milliseconds(10000)));
+  Release(+1);
+  EXPECT_FALSE(spin_.IsRepeating());
+  EXPECT_NE(GetCapture(), spin_.buttons());
+  PumpFor(milliseconds(400));
+  EXPECT_EQ(changes_, 4);
+  EXPECT_EQ(spin_.Text(), L"5");
+
+  // Lower bounds only, with room for the clocks' granularity.
+  const auto since = [](Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration_cast<milliseconds>(b - a).count();
+  };
+  EXPECT_GE(since(pressed, change_times_[1]), SpinEdit::kFirstRepeatMs - 20);
+  for (size_t i = 2; i < change_times_.size(); ++i) {
+    EXPECT_GE(since(change_times_[i - 1], change_times_[i]), SpinEdit::kRepeatMs - 20) << i;
+  }
+}
+
+TEST_F(SpinEditTest, LosingTheCaptureStopsTheRepetition) {
+  SetText(L"6");
+  Press(-1);
+  EXPECT_TRUE(spin_.IsRepeating());
+  SetCapture(parent_);  // as when another window takes the mouse
+  EXPECT_FALSE(spin_.IsRepeating());
+  ReleaseCapture();
+  PumpFor(milliseconds(700));
+  EXPECT_EQ(changes_, 1);
+  EXPECT_EQ(spin_.Text(), L"5");
+}
+
+TEST_F(SpinEditTest, AFaultStopsTheRepetitionAndIsReportedOnce) {
+  for (int fault_at : {1, 2}) {  // on the press's step, on the first repeated one
+    SCOPED_TRACE(testing::Message() << "fault at step " << fault_at);
+    SetText(L"1");
+    throw_at_ = fault_at;
+    Press(+1);
+    PumpUntil([this] { return !reports_.empty(); }, milliseconds(5000));
+    PumpFor(milliseconds(600));
+    EXPECT_EQ(reports_.size(), 1u);
+    EXPECT_EQ(changes_, fault_at);
+    EXPECT_FALSE(spin_.IsRepeating());
+    EXPECT_NE(GetCapture(), spin_.buttons());
+    Release(+1);
+    Pump();
+  }
+}
+
+TEST_F(SpinEditTest, AFaultWhileRepeatingShowsTheErrorBoxOnce) {
+  SetFaultReporter({});  // the real box
+  std::atomic<bool> done{false};
+  std::atomic<int> boxes{0};
+  std::wstring text;
+  HWND owner = nullptr;
+  // Closes every box of this process after a while (the repetition would step
+  // several times meanwhile if a timer still ran), noting what it said.
+  std::thread closer([&] {
+    const DWORD process = GetCurrentProcessId();
+    while (!done) {
+      HWND box = nullptr;
+      while ((box = FindWindowExW(nullptr, box, L"#32770", nullptr)) != nullptr) {
+        DWORD owner_process = 0;
+        GetWindowThreadProcessId(box, &owner_process);
+        if (owner_process == process && IsWindowVisible(box)) break;
+      }
+      if (!box) {
+        Sleep(10);
+        continue;
+      }
+      if (boxes == 0) {
+        text = WindowText(GetDlgItem(box, 0xFFFF));
+        owner = GetWindow(box, GW_OWNER);
+      }
+      Sleep(600);
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+      while (IsWindow(box) && !done) Sleep(10);
+      ++boxes;
+    }
+  });
+  throw_at_ = 2;
+  Press(+1);
+  const bool closed = PumpUntil([&] { return boxes >= 1; }, milliseconds(10000));
+  PumpFor(milliseconds(600));
+  done = true;
+  closer.join();
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(text, L"Step failed.");
+  EXPECT_EQ(owner, parent_);
+  EXPECT_EQ(changes_, 2);
+  EXPECT_FALSE(spin_.IsRepeating());
+  EXPECT_EQ(spin_.Text(), L"3");
+}
+
+TEST_F(SpinEditTest, LayoutScalesWithTheDensity) {
+  struct Case {
+    UINT dpi;
+    Box edit;
+    int arrows_width;
+    const char* shot;
+  };
+  const Case cases[] = {
+      {96, {280, 8, 17, 22}, 15, "spin_96"},
+      {144, {420, 12, 26, 33}, 23, "spin_144"},
+  };
+  HWND edit = spin_.hwnd();
+  HWND arrows = spin_.buttons();
+  EXPECT_EQ(GetDlgItem(parent_, kSpinEdit3), edit);
+  EXPECT_EQ(GetParent(arrows), edit);
+  EXPECT_EQ(GetDlgCtrlID(arrows), kSpinEdit3Buttons);
+  EXPECT_TRUE(GetWindowLongPtrW(edit, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dpi << " dpi");
+    HFONT font = CreateFontW(-Scale(11, c.dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             DEFAULT_QUALITY, DEFAULT_PITCH, L"MS Sans Serif");
+    spin_.Place(c.dpi, font);
+    EXPECT_EQ(RectInParent(edit), c.edit);
+    RECT client{};
+    GetClientRect(edit, &client);
+    // In the edit's client coordinates: at its right edge, its height.
+    const Box arrows_rect = RectInParent(arrows);
+    EXPECT_EQ(arrows_rect, (Box{client.right - c.arrows_width, 0, c.arrows_width, client.bottom}));
+    // The text keeps left of the arrows (as much of them as the client shows).
+    const DWORD margins = static_cast<DWORD>(SendMessageW(edit, EM_GETMARGINS, 0, 0));
+    EXPECT_GE(static_cast<int>(HIWORD(margins)), std::min<int>(c.arrows_width, client.right));
+
+    RedrawWindow(parent_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    UpdateWindow(parent_);
+    PumpFor(milliseconds(100));
+    const Shot idle = Capture(edit, 6);
+    Press(+1);
+    UpdateWindow(arrows);
+    PumpFor(milliseconds(100));
+    const Shot pressed = Capture(edit, 6);
+    Release(+1);
+    UpdateWindow(arrows);
+    PumpFor(milliseconds(100));
+    const Shot released = Capture(edit, 6);
+    EXPECT_NE(idle.pixels, pressed.pixels);  // the held arrow is drawn pressed
+    EXPECT_EQ(idle.pixels, released.pixels);
+    SaveShot(idle, (std::string(c.shot) + ".bmp").c_str());
+    SaveShot(pressed, (std::string(c.shot) + "_pressed.bmp").c_str());
+
+    SendMessageW(edit, WM_SETFONT, 0, FALSE);
+    DeleteObject(font);
+  }
+}
+
+TEST_F(SpinEditTest, DestroyingTheControlOrItsWindowInAnyOrderIsSafe) {
+  {
+    SpinEdit held;
+    held.Create(parent_, 3001, 3002, {8, 40, 40, 22}, 1, 6, 3);
+    int changes = 0;
+    held.on_change = [&] { ++changes; };
+    SendMessageW(held.buttons(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    EXPECT_TRUE(held.IsRepeating());
+    EXPECT_EQ(changes, 1);
+  }  // destroyed while its timer runs
+  EXPECT_FALSE(GetDlgItem(parent_, 3001));
+  PumpFor(milliseconds(600));
+
+  HWND window = CreateParent();
+  ASSERT_TRUE(window);
+  {
+    SpinEdit orphan;
+    orphan.Create(window, 3001, 3002, kBounds, 1, 6, 1);
+    DestroyWindow(window);  // the window goes first
+    Pump();
+    EXPECT_FALSE(IsWindow(orphan.hwnd()));
+  }
+}
+
+}  // namespace
+}  // namespace win32
