@@ -36,11 +36,11 @@ CROSS_PACKAGES=(
 # ./release: the arm64 .deb (the cross compiler, and the arm64 Qt and X libraries
 # installed beside the amd64 ones from Debian's arm64 archive, which
 # ensure_packages adds), qemu-aarch64 for its tests, and the Windows zip (mingw-w64,
-# wine64 to run it, zip).
+# wine64 and wine's fonts to run its programs, in RUN's Xvfb; zip).
 RELEASE_PACKAGES=(
   g++-aarch64-linux-gnu qemu-user googletest
   qt6-base-dev:arm64 libgl-dev:arm64 libx11-dev:arm64 libxcb1-dev:arm64
-  mingw-w64 wine64 zip unzip
+  mingw-w64 wine64 fonts-wine zip unzip
 )
 
 # The browser page (web/): its core compiled by emscripten, its tests on
