@@ -131,8 +131,8 @@ class StringGrid : public Control {
   void DropAccessible();
 
   GridSettings settings_;
-  std::vector<std::wstring> cells_;  // row-major: cells_[row * cols + column]
-  int col_ = 1, row_ = 1;            // the current cell
+  std::vector<std::wstring> cells_;      // row-major: cells_[row * cols + column]
+  int col_ = 1, row_ = 1;                // the current cell
   int corner_col_ = 1, corner_row_ = 1;  // the selection's far corner
   bool dragging_ = false;
   HWND editor_ = nullptr;
