@@ -1,9 +1,10 @@
-// coolcalc's CSV reader and writer on any bytes as standard input: the run never
-// crashes and ends 'ok' (status 0) or 'bad input' (status 2, with a message), and
-// what it writes reads back as the fields it read. The output is read again with
-// the output convention's separator; each object's own fields come back unchanged
-// ahead of the eight added ones, once per group (six rows for "all"), for every
-// object read before the end of the input or the first bad line, and nothing else.
+// coolcalc's CSV reader and writer on any bytes as its list (the list session it
+// runs, batch/list_session.h): the run never crashes and ends 'ok' (status 0) or
+// 'bad input' (status 2, with a message), and what it writes reads back as the
+// fields it read. The output is read again with the output convention's
+// separator; each object's own fields come back unchanged ahead of the eight
+// added ones, once per group (six rows for "all"), for every object read before
+// the end of the input or the first bad line, and nothing else.
 //
 // The first byte chooses the run: bit 0 the circuit (water, second), bit 1
 // --decimal-comma, bits 2..4 the most bytes one read of the input returns.
@@ -14,11 +15,13 @@
 #include <string_view>
 #include <vector>
 
-#include "apps/coolcalc/coolcalc.h"
-#include "apps/coolcalc/csv_delimiter.h"
-#include "apps/coolcalc/csv_reader.h"
-#include "apps/coolcalc/result_fields.h"
-#include "apps/coolcalc/row_calculation.h"
+#include "batch/csv_delimiter.h"
+#include "batch/csv_reader.h"
+#include "batch/list_session.h"
+#include "batch/result_fields.h"
+#include "batch/row_calculation.h"
+#include "cooling/circuits/second_circuit.h"
+#include "cooling/circuits/water_circuit.h"
 #include "report.h"
 
 namespace {
@@ -62,11 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool decimal_comma = (options & 2) != 0;
   constexpr std::size_t kChunks[] = {1, 2, 3, 7, 64, 4096, 65536, std::string::npos};
 
-  std::vector<const char*> args = {"--circuit", (options & 1) ? "second" : "water"};
-  if (decimal_comma) args.push_back("--decimal-comma");
   coolcalc::StringInput in(input, kChunks[(options >> 2) & 7]);
   coolcalc::StringOutput out, err;
-  const int status = coolcalc::Main(args, in, out, err);
+  coolcalc::ListSession session((options & 1) ? cooling::kSecondCircuit : cooling::kWaterCircuit,
+                                decimal_comma, in, out, err);
+  while (session.Step(static_cast<std::size_t>(-1))) {
+  }
+  const int status = session.status();
 
   if (status != 0 && status != 2) {
     fuzz::Fail(bytes, "exit status " + std::to_string(status) + ": " + err.text);

@@ -9,8 +9,8 @@
 #include <QPdfWriter>
 #include <algorithm>
 
-#include "apps/coolcalc/csv_writer.h"
-#include "apps/coolcalc/result_fields.h"
+#include "batch/csv_writer.h"
+#include "batch/result_fields.h"
 #include "numeric/format_number.h"
 #include "window/calculator_form.h"
 #include "window/groups_chart.h"

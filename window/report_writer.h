@@ -26,7 +26,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "apps/coolcalc/row_calculation.h"
+#include "batch/row_calculation.h"
 #include "window/all_groups.h"
 
 namespace window {

@@ -1,5 +1,6 @@
 // coolcalc: the cooling calculation from the command line (coolcalc --help).
 #include "apps/coolcalc/coolcalc.h"
+#include "apps/coolcalc/fd_io.h"
 #include "apps/coolcalc/system.h"
 
 int main(int argc, char** argv) {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "apps/coolcalc/row_calculation.h"
+#include "batch/row_calculation.h"
 #include "cooling/circuits/second_circuit.h"
 #include "cooling/circuits/water_circuit.h"
 

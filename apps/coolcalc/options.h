@@ -30,7 +30,7 @@ struct Options {
   bool single_object = false;
   std::string power;
   std::string drop;
-  int group = 0;  // 1 to 6, or kAllGroups (row_calculation.h)
+  int group = 0;  // 1 to 6, or kAllGroups (batch/row_calculation.h)
 };
 
 // args without the program name.

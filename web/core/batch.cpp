@@ -1,8 +1,9 @@
-// The CSV batch: coolcalc's own session over the page's file, in the page's
-// worker, a number of rows at a time so that the worker gets back to its event
-// loop between them. The input is pulled from the chosen file a block at a time
-// and the output is handed back a block at a time, so the memory stays the same
-// whatever the file's size; the bytes written are the very bytes coolcalc writes.
+// The CSV batch: coolcalc's own list session (batch/list_session.h) over the
+// page's file, in the page's worker, a number of rows at a time so that the
+// worker gets back to its event loop between them. The input is pulled from the
+// chosen file a block at a time and the output is handed back a block at a time,
+// so the memory stays the same whatever the file's size; the bytes written are
+// the very bytes coolcalc writes.
 //
 // The worker defines on its Module object:
 //   batchRead(pointer, size) -> bytes copied into the memory at pointer, 0 at the end
@@ -11,11 +12,12 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string_view>
 
-#include "apps/coolcalc/coolcalc.h"
-#include "apps/coolcalc/io.h"
+#include "batch/io.h"
+#include "batch/list_session.h"
+#include "cooling/circuits/second_circuit.h"
+#include "cooling/circuits/water_circuit.h"
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten/emscripten.h>
@@ -58,12 +60,13 @@ class PageOutput : public coolcalc::Output {
 
 // The file, the results, the errors and the session that reads and writes them.
 struct BatchRun {
-  BatchRun(std::span<const char* const> args, std::optional<coolcalc::Session::ListPart> part)
-      : session(args, in, out, err, part) {}
+  BatchRun(const cooling::CircuitConstants& circuit, bool decimal_comma,
+           std::optional<coolcalc::ListPart> part)
+      : session(circuit, decimal_comma, in, out, err, part) {}
   PageInput in;
   PageOutput out{false};
   PageOutput err{true};
-  coolcalc::Session session;
+  coolcalc::ListSession session;
 };
 
 // One batch at a time in a worker, and the lines the last one read.
@@ -72,17 +75,15 @@ std::size_t last_lines = 0;
 
 }  // namespace
 
-// Starts coolcalc --circuit water|second [--decimal-comma] over the file or, with
-// first_line > 0, over a part of it: the list's header record, then its rows
-// from the start of that line (coolcalc::Session::ListPart).
+// Starts the list session of coolcalc --circuit water|second [--decimal-comma]
+// over the file or, with first_line > 0, over a part of it: the list's header record, then its rows
+// from the start of that line (coolcalc::ListPart).
 // (first_line is a double: a list may have more lines than an int holds.)
 CORE_EXPORT void core_batch_start(int form, int decimal_comma, double first_line) {
-  static const char* const kArgs[2][2] = {{"--circuit=water", "--decimal-comma"},
-                                          {"--circuit=second", "--decimal-comma"}};
-  const std::span<const char* const> given(kArgs[form == 1 ? 1 : 0], decimal_comma ? 2 : 1);
-  std::optional<coolcalc::Session::ListPart> part;
-  if (first_line >= 1) part = coolcalc::Session::ListPart{static_cast<std::size_t>(first_line)};
-  current = std::make_unique<BatchRun>(given, part);
+  std::optional<coolcalc::ListPart> part;
+  if (first_line >= 1) part = coolcalc::ListPart{static_cast<std::size_t>(first_line)};
+  current = std::make_unique<BatchRun>(form == 1 ? cooling::kSecondCircuit : cooling::kWaterCircuit,
+                                       decimal_comma != 0, part);
   last_lines = 0;
 }
 

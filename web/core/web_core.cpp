@@ -1,5 +1,5 @@
 // The page's core: the calculators' state and every text the page shows, over
-// the same numeric/, cooling/ and coolcalc code as the desktop programs. The
+// the same numeric/, cooling/ and batch/ code as the desktop programs. The
 // page's JavaScript only moves these texts into its controls; it computes and
 // formats nothing itself.
 //
@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "apps/coolcalc/row_calculation.h"
+#include "batch/row_calculation.h"
 #include "cooling/circuits/second_circuit.h"
 #include "cooling/circuits/water_circuit.h"
 #include "cooling/cooling_model.h"

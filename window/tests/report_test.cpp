@@ -16,8 +16,8 @@
 #include <sys/stat.h>
 
 #include "apps/coolcalc/coolcalc.h"
-#include "apps/coolcalc/csv_reader.h"
-#include "apps/coolcalc/csv_writer.h"
+#include "batch/csv_reader.h"
+#include "batch/csv_writer.h"
 #include "groups_support.h"
 #include "platform/application.h"
 #include "testing/form_driver.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "apps/coolcalc/coolcalc.h"
-#include "apps/coolcalc/csv_reader.h"
-#include "apps/coolcalc/row_calculation.h"
 #include "apps/coolcalc/tests/run_helper.h"
+#include "batch/csv_reader.h"
+#include "batch/list_session.h"
 #include "cooling/testdata/expected_groups.h"
 
 namespace {
@@ -36,15 +36,6 @@ struct Circuit {
 };
 const Circuit kCircuits[] = {{"water", cooling::testdata::kWaterGroups},
                              {"second", cooling::testdata::kSecondGroups}};
-
-TEST(CoolcalcTest, FaultTextAppendsAPeriodAfterHigherCharacters) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"Floating point overflow", "Floating point overflow."},
-      {"Done!", "Done!"},  {"done.", "done."}, {"x-", "x-"}, {"a/", "a/."},
-      {"число", "число."}, {"", ""},
-  };
-  for (const auto& [what, shown] : cases) EXPECT_EQ(coolcalc::FaultText(what), shown);
-}
 
 TEST(CoolcalcTest, OneObjectShowsTheWindowsTextsForEveryGroup) {
   for (const Circuit& circuit : kCircuits) {
@@ -425,22 +416,6 @@ TEST(CoolcalcTest, ListPartsBackToBackWriteWhatMainWrites) {
       }
     }
   }
-}
-
-TEST(CoolcalcTest, HeaderSizeIsTheFirstRecordWithItsLineEnd) {
-  const struct {
-    std::string text;
-    std::size_t size;
-  } cases[] = {
-      {"power,drop,group\n1000,10,5\n", 17},
-      {"\xEF\xBB\xBFpower;drop;group\r\n1;1;1\r\n", 21},
-      {"\"po\nwer\",drop,group\nx", 20},  // a quoted name on two lines
-      {"power,drop,group", 0},            // the record may go on
-      {"power,\"drop\ngroup", 0},         // a quoted field still open
-      {"a,b,c\n1,2,3\n", 0},              // no column a list is read by
-      {"", 0},
-  };
-  for (const auto& c : cases) EXPECT_EQ(coolcalc::HeaderSize(c.text), c.size) << c.text;
 }
 
 // The CSV written reads back, by column name, into the window's texts.

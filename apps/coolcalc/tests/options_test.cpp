@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/coolcalc/row_calculation.h"
+#include "batch/row_calculation.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "apps/coolcalc/csv_reader.h"
+#include "batch/csv_reader.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "apps/coolcalc/csv_delimiter.h"
+#include "batch/csv_delimiter.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "apps/coolcalc/csv_reader.h"
+#include "batch/csv_reader.h"
 
 namespace coolcalc {
 namespace {

@@ -1,4 +1,4 @@
-#include "apps/coolcalc/csv_writer.h"
+#include "batch/csv_writer.h"
 
 #include <bit>
 #include <cstdint>

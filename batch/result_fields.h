@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "apps/coolcalc/csv_writer.h"
-#include "apps/coolcalc/row_calculation.h"
+#include "batch/csv_writer.h"
+#include "batch/row_calculation.h"
 
 namespace coolcalc {
 

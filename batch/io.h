@@ -1,12 +1,13 @@
-// Byte streams for the command-line program: where its input comes from, where
-// its output goes, and a large buffer in front of the output.
+// Byte streams for a list's run: where its input comes from, where its output
+// goes, and a large buffer in front of the output.
 //
-//   coolcalc::FdOutput out(1);
+//   coolcalc::StringOutput out;
 //   coolcalc::OutputBuffer buffer(out);
 //   buffer.Append("power,drop,group\n");
-//   buffer.Flush();               // everything appended is now written
+//   buffer.Flush();               // everything appended is now in out.text
 //
-// Failures of read(2) and write(2) throw IoError with the system's message.
+// An input that cannot be read or an output that cannot be written throws
+// IoError with a message for the user.
 #pragma once
 
 #include <cstddef>
@@ -33,26 +34,6 @@ class Output {
   virtual ~Output() = default;
   // All of the bytes, or IoError.
   virtual void Write(const char* data, std::size_t size) = 0;
-};
-
-// A file descriptor (stdin); interrupted reads are retried.
-class FdInput : public Input {
- public:
-  explicit FdInput(int fd) : fd_(fd) {}
-  std::size_t Read(char* buffer, std::size_t size) override;
-
- private:
-  int fd_;
-};
-
-// A file descriptor (stdout, stderr); short and interrupted writes are retried.
-class FdOutput : public Output {
- public:
-  explicit FdOutput(int fd) : fd_(fd) {}
-  void Write(const char* data, std::size_t size) override;
-
- private:
-  int fd_;
 };
 
 // In-memory ends, for tests and for reading a text given on the command line.

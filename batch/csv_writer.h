@@ -5,7 +5,7 @@
 //   AppendCsvField(out, "12,5", ',')  writes  "12,5"
 //   AppendCsvField(out, "a \"b\"", ',') writes "a ""b"""
 // out is a std::string or anything with Append(std::string_view) and Append(char)
-// (coolcalc's OutputBuffer, StringAppender).
+// (io.h's OutputBuffer, StringAppender).
 #pragma once
 
 #include <string>

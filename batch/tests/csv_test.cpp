@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "apps/coolcalc/csv_delimiter.h"
-#include "apps/coolcalc/csv_reader.h"
-#include "apps/coolcalc/csv_writer.h"
+#include "batch/csv_delimiter.h"
+#include "batch/csv_reader.h"
+#include "batch/csv_writer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "apps/coolcalc/row_calculation.h"
+#include "batch/row_calculation.h"
 
 #include "cooling/group_table.h"
 #include "numeric/fault.h"

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "apps/coolcalc/io.h"
+#include "batch/io.h"
 
 namespace coolcalc {
 

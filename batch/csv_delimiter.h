@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "apps/coolcalc/io.h"
+#include "batch/io.h"
 
 namespace coolcalc {
 

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "cooling/cooling_model.h"
+#include "cooling/group_table.h"
 
 namespace coolcalc {
 
@@ -29,6 +30,9 @@ std::string FaultText(std::string_view what);
 inline constexpr int kAllGroups = 0;
 inline constexpr int kNoGroup = -1;
 int ParseGroup(std::string_view text);
+// The groups such a group stands for, from first to last: 1 to 6 for kAllGroups.
+inline int FirstGroup(int group) { return group == kAllGroups ? 1 : group; }
+inline int LastGroup(int group) { return group == kAllGroups ? cooling::GroupCount : group; }
 
 // The power and the drop read as the window reads them: power first, then drop.
 struct ObjectInputs {
