@@ -73,6 +73,11 @@ void SpinEdit::Detach() {
 
 void SpinEdit::Create(HWND parent, int id, int buttons_id, const Rect96& bounds, int min_value,
                       int max_value, int value) {
+  if (hwnd()) {  // created again: the old windows go
+    HWND old = hwnd();
+    Detach();
+    if (IsWindow(old)) DestroyWindow(old);
+  }
   min_ = std::min(min_value, max_value);
   max_ = std::max(min_value, max_value);
   const std::wstring text = std::to_wstring(std::clamp(value, min_, max_));

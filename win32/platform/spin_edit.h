@@ -20,8 +20,10 @@
 //   so Enter beeps rather than pressing a default button.
 // * When the focus leaves the edit with a value outside the bounds, the text is
 //   rewritten to the nearest bound.
-// * on_change runs on every change of the text (EN_CHANGE): steps, typing,
-//   pasting, WM_SETTEXT, the rewrite on leaving. It runs inside Guard.
+// * on_change runs on every change of the text (EN_CHANGE, watched on the
+//   parent window through a subclass): steps, typing, pasting, WM_SETTEXT, the
+//   rewrite on leaving. It runs inside Guard (the parent owns the error box).
+// * Pressing an arrow puts the focus in the edit.
 // * Holding an arrow with the mouse repeats the step kFirstRepeatMs after the
 //   press, then every kRepeatMs; releasing it or losing the capture stops it. A
 //   step whose on_change ended in a reported fault (FaultCount grew) stops the

@@ -519,6 +519,12 @@ TEST_F(SpinEditTest, LosingTheCaptureStopsTheRepetition) {
 }
 
 TEST_F(SpinEditTest, AFaultStopsTheRepetitionAndIsReportedOnce) {
+  // The report runs the waiting messages for a while, as the error box's own
+  // loop does, and keeps the capture: no timer may step meanwhile.
+  SetFaultReporter([this](const std::wstring&, const std::wstring& message) {
+    reports_.push_back(message);
+    PumpFor(milliseconds(500));
+  });
   for (int fault_at : {1, 2}) {  // on the press's step, on the first repeated one
     SCOPED_TRACE(testing::Message() << "fault at step " << fault_at);
     SetText(L"1");
