@@ -12,6 +12,9 @@ ensure_packages run bench
 # The page's benchmark needs emscripten, node and Chromium; without them it is
 # left out (bench/web_bench.sh says so in the table), the rest still runs.
 ensure_packages web || echo "bench.sh: the page's packages are missing; its benchmark is left out"
+# The Windows programs' benchmark needs mingw-w64, wine64 and Xvfb (the cross
+# group); without them bench/windows_bench.sh says so in the table.
+ensure_packages cross || echo "bench.sh: the cross packages are missing; the Windows benchmark is left out"
 configure_and_build build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DCALC_BUILD_BENCHMARKS=ON >/dev/null
 
@@ -43,6 +46,8 @@ section "coolcalc over 1 M CSV rows beside an awk one-liner (bench/coolcalc_benc
 bench/coolcalc_bench.sh build-bench/apps/coolcalc/coolcalc
 section "The page in headless Chromium beside the same page without WebAssembly and native coolcalc (bench/web_bench.sh)"
 bench/web_bench.sh build-bench/web build-bench/apps/coolcalc/coolcalc
+section "The Windows programs under wine64 beside a bare Win32 window (bench/windows_bench.sh, build-bench-windows/)"
+bench/windows_bench.sh build-bench-windows
 
 section "Summary (medians; ratio = subject / peer unless it says faster)"
 awk -F'\t' '
