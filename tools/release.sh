@@ -52,9 +52,11 @@ package_tree() {
   echo "$out/$(basename "$deb")"
 }
 
-# windows_zip OUT: the zip of coolcalc.exe (tools/windows_zip.sh) into OUT, and
-# its program run under wine64: the same output as the amd64 coolcalc, for
-# one object and for a CSV list with CRLF line ends, and its help.
+# windows_zip OUT: the Windows zip (tools/windows_zip.sh) into OUT, and its
+# programs run under wine64 as unpacked: coolcalc.exe gives the same output as
+# the amd64 coolcalc, for one object and for a CSV list with CRLF line ends, and
+# its help; each calculator shows its main window and ends when it is closed
+# (tools/windows_programs_check.sh, in a virtual X display).
 windows_zip() {
   local out="$1"
   if [ ! -x tools/windows_zip.sh ]; then
@@ -87,6 +89,10 @@ windows_zip() {
     status=1
   else
     echo "coolcalc.exe under wine64: the same results as coolcalc on amd64, for one object and a CRLF list; --help"
+  fi
+  if ! tools/windows_programs_check.sh "$(dirname "$exe")" "$PWD/build/release-windows/wine-gui-template"; then
+    echo "the calculators in $(basename "$zip") do not all start and close under wine64" >&2
+    status=1
   fi
   rm -rf "$scratch"
   return "$status"
@@ -127,8 +133,9 @@ PY
 }
 
 # check_reproducible OUT: clones this commit into a folder elsewhere, builds both
-# .deb there without ccache, and compares them with OUT's byte for byte. On a
-# difference it names the files that differ and keeps the clone.
+# .deb and the Windows zip there without ccache, and compares them with OUT's
+# byte for byte. On a difference it names the files that differ and keeps the
+# clone.
 check_reproducible() {
   local out="$1" commit second
   commit=$(git rev-parse HEAD)
@@ -144,8 +151,15 @@ check_reproducible() {
       return 1
     fi
   done
+  if [ -x "$second/clone/tools/windows_zip.sh" ] &&
+     ! CCACHE_DISABLE=1 "$second/clone/tools/windows_zip.sh" "$second/debs" \
+       "$second/clone/build/release-windows" >/dev/null; then
+    echo "the second build (Windows) in $second/clone failed" >&2
+    return 1
+  fi
   local deb name
-  for deb in "$second"/debs/*.deb; do
+  for deb in "$second"/debs/*.deb "$second"/debs/*-windows-x86_64.zip; do
+    [ -e "$deb" ] || continue
     name=$(basename "$deb")
     echo "sha256 $(sha256sum <"$out/$name" | cut -d' ' -f1)  $PWD/$out/$name"
     echo "sha256 $(sha256sum <"$deb" | cut -d' ' -f1)  $deb"
@@ -155,8 +169,12 @@ check_reproducible() {
       ok=0
       echo "$name differs between the two builds:" >&2
       mkdir -p "$second/diff/a" "$second/diff/b"
-      dpkg-deb -R "$out/$name" "$second/diff/a/$name"
-      dpkg-deb -R "$deb" "$second/diff/b/$name"
+      case "$name" in
+        *.zip) unzip -q "$out/$name" -d "$second/diff/a/$name"
+               unzip -q "$deb" -d "$second/diff/b/$name" ;;
+        *) dpkg-deb -R "$out/$name" "$second/diff/a/$name"
+           dpkg-deb -R "$deb" "$second/diff/b/$name" ;;
+      esac
       diff -rq "$second/diff/a/$name" "$second/diff/b/$name" >&2 || true
     fi
   done

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Windows program as it ships: coolcalc.exe imports only DLLs that are part
+# The Windows programs as they ship: coolcalc.exe imports only DLLs that are part
 # of Windows (it is static, nothing to put beside it), and tools/windows_zip.sh
-# makes the same zip twice, with the program, LICENSE and README.txt.
+# makes the same zip twice, with the three calculators, coolcalc.exe, LICENSE
+# and README.txt (CR LF line ends).
 # Arguments: coolcalc.exe, objdump, the repository, the build folder.
 set -uo pipefail
 exe="$1" objdump="$2" root="$3" build="$4"
@@ -24,15 +25,26 @@ second=$("$root/tools/windows_zip.sh" "$scratch/b" "$build") || exit 1
 cmp -s "$first" "$second" || { echo "FAIL: two zips of the same build differ"; failures=$((failures + 1)); }
 listing=$(python3 -c '
 import sys, zipfile
-for i in zipfile.ZipFile(sys.argv[1]).infolist():
-    print(i.filename, "%04d-%02d-%02d" % i.date_time[:3])' "$first")
+archive = zipfile.ZipFile(sys.argv[1])
+for i in archive.infolist():
+    print(i.filename, "%04d-%02d-%02d" % i.date_time[:3])
+readme = [n for n in archive.namelist() if n.endswith("/README.txt")]
+if readme and b"\n" in archive.read(readme[0]).replace(b"\r\n", b""):
+    print("README.txt has a line end without CR")' "$first")
 folder=$(basename "$first" -windows-x86_64.zip)
+case "$folder" in
+  cooling-calculators-[0-9]*) ;;
+  *) echo "FAIL: the zip is named $(basename "$first")"; failures=$((failures + 1)) ;;
+esac
 expected="$folder/LICENSE 2023-11-14
 $folder/README.txt 2023-11-14
-$folder/coolcalc.exe 2023-11-14"
+$folder/brinapp.exe 2023-11-14
+$folder/coolcalc.exe 2023-11-14
+$folder/quelapp.exe 2023-11-14
+$folder/tarlapp.exe 2023-11-14"
 if [ "$listing" != "$expected" ]; then
   echo "FAIL: the zip holds"; echo "$listing"; failures=$((failures + 1))
 fi
 
-[ "$failures" -eq 0 ] && echo "coolcalc.exe: system DLLs only; the zip is the same twice"
+[ "$failures" -eq 0 ] && echo "coolcalc.exe: system DLLs only; the zip, with the calculators, is the same twice"
 exit $((failures > 0))
