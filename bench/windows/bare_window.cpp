@@ -11,8 +11,9 @@
 // the static's text: group 2's caption for the upper half, group 1's for the
 // lower.
 //   bench_bare_window.exe   (no arguments; closes on WM_CLOSE)
-#include <commctrl.h>
 #include <windows.h>
+// (needs the types of windows.h, included first)
+#include <commctrl.h>
 
 #include <string>
 

@@ -17,8 +17,9 @@
 // Rows go to $BENCH_SUMMARY (a Windows path under wine) in bench.sh's format.
 //
 //   bench_windows.exe BRINAPP TARLAPP QUELAPP BARE [--runs N] [--steps N]
-#include <psapi.h>
 #include <windows.h>
+// (needs the types of windows.h, included first)
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -174,6 +175,7 @@ const std::wstring kCaptionUp = L"80 % Группа № 2";
 
 struct Steps {
   std::vector<double> seconds;
+  std::vector<double> down, up, update;  // the three parts of each round trip
   int wrong = 0;  // steps after which Label3 did not show the expected caption
 };
 
@@ -195,9 +197,15 @@ Steps SpinSteps(HWND form, int count) {
     const LPARAM at = up ? upper : lower;
     const double start = Now();
     SendMessageW(arrows, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    const double pressed = Now();
     SendMessageW(arrows, WM_LBUTTONUP, 0, at);
+    const double released = Now();
     UpdateWindow(form);
-    steps.seconds.push_back(Now() - start);
+    const double end = Now();
+    steps.seconds.push_back(end - start);
+    steps.down.push_back(pressed - start);
+    steps.up.push_back(released - pressed);
+    steps.update.push_back(end - released);
     if (TextOf(label) != (up ? kCaptionUp : kCaptionDown)) ++steps.wrong;
     Sleep(1);  // the program idle again before the next step
   }
@@ -254,8 +262,13 @@ bool SpinStep(const std::wstring& subject, const std::wstring& peer, int count) 
     steps[k] = SpinSteps(child.form(), count);
   }
   std::printf("One spin step: arrow down and up, UpdateWindow (%d steps):\n", count);
-  PrintSeries("brinapp.exe", steps[0].seconds);
-  PrintSeries("bench_bare_window.exe", steps[1].seconds);
+  const char* names[2] = {"brinapp.exe", "bench_bare_window.exe"};
+  for (int k = 0; k < 2; ++k) {
+    PrintSeries(names[k], steps[k].seconds);
+    std::printf("    of which WM_LBUTTONDOWN %s, WM_LBUTTONUP %s, UpdateWindow %s\n",
+                Ms(bench::Median(steps[k].down)).c_str(), Ms(bench::Median(steps[k].up)).c_str(),
+                Ms(bench::Median(steps[k].update)).c_str());
+  }
   const double s = bench::Median(steps[0].seconds), p = bench::Median(steps[1].seconds);
   const bool right = steps[0].wrong == 0 && steps[1].wrong == 0;
   bench::SummaryRow(
