@@ -79,6 +79,7 @@ class CalculatorFormTest : public ::testing::Test {
   }
   HWND SpinEdit() const { return testing::Item(hwnd_, kSpinEdit3); }
 
+  Application application_;  // reads the regional settings, as at start-up
   std::unique_ptr<TestedForm> form_;
   HWND hwnd_ = nullptr;
 };
@@ -135,6 +136,7 @@ TEST_F(CalculatorFormTest, TheArrowsStepTheGroup) {
 }
 
 TEST_F(CalculatorFormTest, ATypedGroupOutsideTheBoundsIsKeptWithinThem) {
+  SetFocus(SpinEdit());
   testing::SetTextOf(hwnd_, kSpinEdit3, L"7");
   ExpectGroupShown(6);
   SetFocus(testing::Item(hwnd_, kLabeledEdit1));  // leaving rewrites it
@@ -332,15 +334,16 @@ TEST_F(CalculatorFormTest, TheRealErrorBoxShowsTheFaultOverTheWindow) {
   EXPECT_EQ(answerer.text, L"Floating point division by zero.");
   EXPECT_EQ(answerer.title, Application::Title());
   EXPECT_EQ(answerer.owner, hwnd_);
-  EXPECT_TRUE(answerer.error_icon);
+  EXPECT_TRUE(answerer.error_icon);  // an icon is shown beside the text
   // The window is usable afterwards.
   Calculate(L"1000", L"10");
   ExpectGroupShown(1);
 }
 
 TEST_F(CalculatorFormTest, HoldingAnArrowThatFaultsShowsOneBoxAndStops) {
-  Calculate(L"1000", L"0");  // faults from now on
   FaultRecorder faults;
+  Calculate(L"1000", L"0");  // faults from now on
+  faults.messages.clear();
   HWND arrows = form_->SpinEdit3.buttons();
   RECT r{};
   GetClientRect(arrows, &r);

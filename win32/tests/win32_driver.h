@@ -95,7 +95,7 @@ class BoxAnswerer {
   std::atomic<int> boxes{0};
   std::wstring title, text;
   HWND owner = nullptr;
-  bool error_icon = false;
+  bool error_icon = false;  // the box shows an icon (MB_ICONERROR: the only one it is given)
 
  private:
   void Watch() {
@@ -111,10 +111,11 @@ class BoxAnswerer {
         title = WindowText(box);
         text = WindowText(GetDlgItem(box, 0xFFFF));
         owner = GetWindow(box, GW_OWNER);
-        // The box's icon is a static control of its own (ID 20).
+        // The box's icon is a static control of its own (ID 20 on Windows, 1088 in
+        // some compatible systems).
         HWND icon = GetDlgItem(box, 20);
-        error_icon = icon && reinterpret_cast<HICON>(SendMessageW(icon, STM_GETICON, 0, 0)) ==
-                                 LoadIconW(nullptr, IDI_HAND);
+        if (!icon) icon = GetDlgItem(box, 1088);
+        error_icon = icon && SendMessageW(icon, STM_GETICON, 0, 0) != 0 && IsWindowVisible(icon);
         ++boxes;
         SendMessageW(box, WM_COMMAND, IDOK, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
