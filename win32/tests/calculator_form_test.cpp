@@ -283,6 +283,32 @@ TEST_F(CalculatorFormTest, TheWindowAndItsControlsSitWhereTheLayoutSays) {
   EXPECT_EQ(font.lfHeight, -Scale(11, dpi));
 }
 
+TEST_F(CalculatorFormTest, MovedToADenserMonitorItIsLaidOutAgain) {
+  // The system tells a per-monitor aware window of the new density and the
+  // rectangle it suggests for it.
+  for (const UINT dpi : {120u, 144u, 192u, 96u}) {
+    const Rect96 outer = Scale(Rect96{92, 108, 735, 375}, dpi);
+    RECT suggested{outer.left, outer.top, outer.left + outer.width, outer.top + outer.height};
+    SendMessageW(hwnd_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(form_->dpi(), dpi);
+    const RECT window = testing::WindowRectOf(hwnd_);
+    EXPECT_EQ(window.right - window.left, outer.width) << dpi;
+    const RECT grid = testing::ChildRect(testing::Item(hwnd_, kStringGrid1));
+    EXPECT_EQ(grid.left, Scale(232, dpi)) << dpi;
+    EXPECT_EQ(grid.right - grid.left, Scale(320, dpi)) << dpi;
+    EXPECT_EQ(form_->StringGrid1.ColWidth(), Scale(150, dpi)) << dpi;
+    const RECT spin = testing::ChildRect(SpinEdit());
+    EXPECT_EQ(spin.bottom - spin.top, Scale(22, dpi)) << dpi;
+    const RECT label = testing::ChildRect(form_->LabeledEdit2.label());
+    const RECT edit = testing::ChildRect(testing::Item(hwnd_, kLabeledEdit2));
+    EXPECT_EQ(edit.top - label.bottom, Scale(3, dpi)) << dpi;
+    LOGFONTW font{};
+    GetObjectW(form_->font(), sizeof(font), &font);
+    EXPECT_EQ(font.lfHeight, -Scale(11, dpi)) << dpi;
+  }
+  ExpectGroupShown(1);
+}
+
 TEST_F(CalculatorFormTest, TabMovesThroughTheControlsInTheirOrder) {
   const int order[] = {kBitBtn1, kButton1, kLabeledEdit1, kLabeledEdit2, kStringGrid1, kSpinEdit3,
                        kLabeledEdit3, kBitBtn1};
