@@ -15,7 +15,8 @@ target="${1:-}"
 extra=()
 case "$target" in
   aarch64) toolchain=aarch64-linux-gnu; extra=(-DCALC_CORE_ONLY=ON) ;;
-  windows) toolchain=x86_64-w64-mingw32 ;;
+  # The Windows programs' benchmarks are built (kept compiling), not run.
+  windows) toolchain=x86_64-w64-mingw32; extra=(-DCALC_WINDOWS_BENCHMARKS=ON) ;;
   wasm) toolchain=wasm32-emscripten ;;
   *) echo "usage: tools/cross_test.sh aarch64|windows|wasm [build-dir]" >&2; exit 2 ;;
 esac

@@ -274,7 +274,10 @@ bool SpinStep(const std::wstring& subject, const std::wstring& peer, int count) 
   bench::SummaryRow(
       bench::Format("Windows: one spin step (arrow, recalculation, repaint), wine64 (%d)", count),
       Ms(s), Ms(p) + " (bare window: one static's text)", bench::Format("%.2fx", s / p), "<= 1 ms",
-      right ? bench::Verdict(s <= 1e-3, "slower")
+      right ? bench::Verdict(s <= 1e-3,
+                             bench::Format("the program's own share (subject - peer) %s; the "
+                                           "rest is wine's cross-process messages",
+                                           Ms(s - p).c_str()))
             : bench::Format("NOT met: %d / %d steps showed the wrong group", steps[0].wrong,
                             steps[1].wrong));
   return true;
