@@ -48,6 +48,8 @@ letters=(Cyrillic_a Cyrillic_be Cyrillic_ve)
 [ "${#free_codes[@]}" -ge "${#letters[@]}" ] || { echo "no spare keycodes" >&2; exit 125; }
 for i in "${!letters[@]}"; do xmodmap -e "keycode ${free_codes[$i]} = ${letters[$i]}"; done
 
+# A write to a driver that has gone fails instead of ending the script.
+trap '' PIPE
 failures=0
 fail() {
   echo "FAIL: $*" >&2
@@ -89,12 +91,11 @@ expect_text() { drive "wait $1 $2" || true; }
 # expect_eq WHAT GOT WANT
 expect_eq() { [ "$2" = "$3" ] || fail "$1: \"$2\", expected \"$3\""; }
 
-# The grid's value cells (rows 1..5) as one line, read through its IAccessible;
-# also checks the table's role and its 14 cells.
+# The grid's role and child count, then its value cells (rows 1..5), as one
+# line, read through its IAccessible: "table 14|12,5|...".
 grid_values() {
   drive grid || return 1
-  expect_eq "the grid's object" "${reply[0]}" "table 14"
-  local values=() row
+  local values=("${reply[0]}") row
   for row in 1 2 3 4 5; do
     values+=("${reply[1 + 2 * row + 1]#* cell }")
   done
@@ -103,13 +104,14 @@ grid_values() {
 # expect_grid WANT: polls until the value cells are WANT (the keys typed reach
 # the program a moment after xdotool returns).
 expect_grid() {
-  local got i
-  for i in $(seq 1 300); do
+  local got end=$((SECONDS + 60))
+  while :; do
     got=$(grid_values) || true
-    [ "$got" = "$1" ] && return 0
+    [ "$got" = "table 14|$1" ] && return 0
+    [ "$SECONDS" -lt "$end" ] || break
     sleep 0.1
   done
-  fail "grid values: \"$got\", expected \"$1\""
+  fail "grid: \"$got\", expected \"table 14|$1\""
 }
 
 # click_on ID: a left click at the middle of the control, with the mouse.
