@@ -43,9 +43,10 @@ Form::Form(const FormSettings& settings) : settings_(settings) {
   if (!hwnd_) throw std::runtime_error("The window could not be created");
   SetDensity(GetDpiForWindow(hwnd_));
   if (dpi_ != 96) {
-    const Rect96 scaled = Scale(outer, dpi_);
-    SetWindowPos(hwnd_, nullptr, scaled.left, scaled.top, scaled.width, scaled.height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    // The outer size is the window's own figure: scaled as a size, so that every
+    // window of the same height keeps the same height at any density.
+    SetWindowPos(hwnd_, nullptr, Scale(outer.left, dpi_), Scale(outer.top, dpi_),
+                 Scale(outer.width, dpi_), Scale(outer.height, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 
