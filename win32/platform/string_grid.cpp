@@ -55,8 +55,8 @@ void StringGrid::Create(HWND parent, int id, const Rect96& bounds, const GridSet
   s.rows = std::clamp(s.rows, 1, kMaxRows);
   s.fixed_cols = std::clamp(s.fixed_cols, 0, s.cols - 1);
   s.fixed_rows = std::clamp(s.fixed_rows, 0, s.rows - 1);
-  s.default_col_width = std::clamp(s.default_col_width, 1, 1 << 15);
-  s.default_row_height = std::clamp(s.default_row_height, 1, 1 << 15);
+  s.default_col_width = std::clamp(s.default_col_width, 1, 4096);
+  s.default_row_height = std::clamp(s.default_row_height, 1, 4096);
   settings_ = s;
   cells_.assign(static_cast<size_t>(s.cols) * s.rows, std::wstring());
   col_ = corner_col_ = s.fixed_cols;
@@ -109,8 +109,14 @@ RECT StringGrid::CellRect(int column, int row) const {
   return {left, top, left + w, top + h};
 }
 
+void StringGrid::SetAccessibleName(std::wstring name) {
+  accessible_name_ = std::move(name);
+  if (hwnd()) NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hwnd(), OBJID_CLIENT, CHILDID_SELF);
+}
+
 void StringGrid::Place(UINT dpi, HFONT font) {
-  dpi_ = dpi ? dpi : 96;
+  // Up to 20 times 96 dpi: the grid's pixel figures stay far inside an int.
+  dpi_ = dpi ? std::min(dpi, 1920u) : 96;
   Control::Place(dpi_, font);  // WM_SETFONT gives the editor the font too
   if (editor_) {
     const RECT r = EditorRect();

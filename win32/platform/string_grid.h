@@ -27,7 +27,7 @@
 //   default_row_height, lines 1 px; Place scales the widths and heights with the
 //   rectangle (150 at 144 dpi: 225). Column c starts at c * (ColWidth() + 1).
 // * Settings out of range are brought in: 1..kMaxCols columns, 1..kMaxRows rows,
-//   at least one value column and row (fixed counts below them), sizes >= 1.
+//   at least one value column and row (fixed counts below them), sizes 1..4096.
 // * To a screen reader and any MSAA client (WM_GETOBJECT, OBJID_CLIENT): an
 //   IAccessible of role ROLE_SYSTEM_TABLE named AccessibleName() with
 //   rows * cols simple children; child id 1 + cols * row + column, role
@@ -97,7 +97,7 @@ class StringGrid : public Control {
 
   // The name an MSAA client reads for the grid (kDefaultAccessibleName until set).
   const std::wstring& AccessibleName() const { return accessible_name_; }
-  void SetAccessibleName(std::wstring name) { accessible_name_ = std::move(name); }
+  void SetAccessibleName(std::wstring name);
 
   void Place(UINT dpi, HFONT font) override;
 

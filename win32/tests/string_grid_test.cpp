@@ -393,6 +393,7 @@ TEST_F(GridTest, ATypedCharacterReplacesTheText) {
   SetFocus(next_);  // leaving keeps the text
   Pump(parent_);
   EXPECT_FALSE(grid_.IsEditing());
+  EXPECT_EQ(GetFocus(), next_);
   EXPECT_EQ(grid_.Cell(1, 1), L"7Ж");
 }
 
@@ -527,7 +528,9 @@ void SaveBmp(const Image& image, const std::wstring& path) {
   std::ofstream out(path.c_str(), std::ios::binary);
   out.write(reinterpret_cast<const char*>(&file), sizeof(file));
   out.write(reinterpret_cast<const char*>(&header), sizeof(header));
-  out.write(reinterpret_cast<const char*>(image.pixels.data()), data);
+  std::vector<UINT32> opaque(image.pixels);  // a viewer reads the fourth byte as alpha
+  for (UINT32& p : opaque) p |= 0xFF000000u;
+  out.write(reinterpret_cast<const char*>(opaque.data()), data);
 }
 
 std::wstring ShotsFolder() {
