@@ -29,8 +29,8 @@ namespace coolcalc {
 int Main(std::span<const char* const> args, Input& in, Output& out, Output& err);
 
 // Main a few CSV rows at a time, for a caller that must get control back between
-// them. Writes exactly what Main
-// writes for the same arguments and input, and ends with Main's status:
+// them. Writes exactly what Main writes for the same arguments and input, and
+// ends with Main's status:
 //   Session session(args, in, out, err);
 //   while (session.Step(10000)) {
 //     // other work; in, out and err must stay valid
