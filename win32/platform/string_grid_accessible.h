@@ -21,8 +21,8 @@
 // The grid keeps one reference and calls Disconnect when it goes: the object
 // lives on for its clients, and every call after that answers RPC_E_DISCONNECTED
 // (AddRef, Release and QueryInterface still work).
-// Example: a 2 x 7 grid with Cell(0, 1) == L"Мощность": get_accChildCount gives
-// 14, get_accName of child 1 + 2*1 + 0 == 3 gives L"Мощность".
+// Example: a 2 x 7 grid with Cell(0, 1) == L"Мощность, кВт": get_accChildCount gives
+// 14, get_accName of child 1 + 2*1 + 0 == 3 gives L"Мощность, кВт".
 #pragma once
 
 #include <oleacc.h>
