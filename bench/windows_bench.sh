@@ -45,7 +45,7 @@ BENCH_SUMMARY="$(winpath "$rows")" "$root/win32/tests/wine_gui_run.sh" "$build/w
 
 # The Qt window's start on Linux, from bench_startup's row of this run, if any.
 qt=""
-if [ -f "$summary" ]; then
+if [ -n "${BENCH_SUMMARY:-}" ] && [ -f "$BENCH_SUMMARY" ]; then
   qt=$(awk -F'\t' '/^brinapp start to first paint with results/ { print $2; exit }' "$summary")
 fi
 awk -F'\t' -v qt="$qt" '
