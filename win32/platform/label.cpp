@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "win32/platform/fault.h"
+
 namespace win32 {
 
 SIZE TextExtent(HFONT font, std::wstring_view text) {
@@ -25,10 +27,10 @@ SIZE TextExtent(HFONT font, std::wstring_view text) {
 
 void Label::Create(HWND parent, int id, const Rect96& bounds, std::wstring_view text) {
   const std::wstring caption(text);
-  HWND label = CreateWindowExW(0, L"STATIC", caption.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
-                               bounds.left, bounds.top, bounds.width, bounds.height, parent,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                               GetModuleHandleW(nullptr), nullptr);
+  HWND label = CreateWindowExW(
+      0, L"STATIC", caption.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, bounds.left,
+      bounds.top, bounds.width, bounds.height, parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
   Attach(label, id, bounds);
   SetWindowSubclass(label, &Label::Proc, 1, reinterpret_cast<DWORD_PTR>(this));
 }
@@ -48,15 +50,15 @@ SIZE Label::Size() const {
 void Label::Fit() {
   if (!font_) return;
   const SIZE size = TextExtent(font_, Text());
-  SetWindowPos(hwnd(), nullptr, 0, 0, size.cx, size.cy,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
 LRESULT CALLBACK Label::Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
                              DWORD_PTR data) {
   const LRESULT result = DefSubclassProc(window, message, wparam, lparam);
-  if (message == WM_SETTEXT) reinterpret_cast<Label*>(data)->Fit();
+  if (message == WM_SETTEXT)
+    Guard(GetAncestor(window, GA_ROOT), [data] { reinterpret_cast<Label*>(data)->Fit(); });
   if (message == WM_NCDESTROY) RemoveWindowSubclass(window, &Label::Proc, 1);
   return result;
 }
