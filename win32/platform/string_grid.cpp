@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "win32/platform/fault.h"
@@ -21,6 +22,33 @@ const std::wstring& Empty() {
 }
 
 void Fill(HDC dc, const RECT& r, int colour) { FillRect(dc, &r, GetSysColorBrush(colour)); }
+
+// Puts text on the clipboard as CF_UNICODETEXT (Windows makes the other text
+// formats from it). Another program may hold the clipboard open for a moment:
+// a few tries, then a fault.
+void PutOnClipboard(HWND owner, const std::wstring& text) {
+  bool open = false;
+  for (int attempt = 0; attempt < 10 && !(open = OpenClipboard(owner)); ++attempt) Sleep(10);
+  if (!open) throw std::runtime_error("The clipboard is in use by another program");
+  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  void* data = memory ? GlobalLock(memory) : nullptr;
+  if (!data) {
+    if (memory) GlobalFree(memory);
+    CloseClipboard();
+    throw std::runtime_error("No memory for the copied text");
+  }
+  std::memcpy(data, text.c_str(), bytes);
+  GlobalUnlock(memory);
+  EmptyClipboard();
+  const bool set = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+  if (!set) GlobalFree(memory);  // kept by the clipboard only when set
+  CloseClipboard();
+  if (!set) throw std::runtime_error("The text cannot be put on the clipboard");
+}
+
+// The context menu's own commands; the window's follow from kFirstWindowCommand.
+constexpr UINT kCopyCommand = 1, kCopyAllCommand = 2, kFirstWindowCommand = 100;
 
 // COM on this thread, for LresultFromObject: a single-threaded apartment made
 // here where the thread has none (kept: the clients' proxies need it), nothing
@@ -112,6 +140,97 @@ RECT StringGrid::CellRect(int column, int row) const {
 void StringGrid::SetAccessibleName(std::wstring name) {
   accessible_name_ = std::move(name);
   if (hwnd()) NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hwnd(), OBJID_CLIENT, CHILDID_SELF);
+}
+
+std::wstring StringGrid::RangeText(int left, int top, int right, int bottom) const {
+  std::wstring text;
+  for (int row = top; row <= bottom; ++row) {
+    if (row > top) text += L"\r\n";
+    for (int column = left; column <= right; ++column) {
+      if (column > left) text += L'\t';
+      text += Cell(column, row);
+    }
+  }
+  return text;
+}
+
+std::wstring StringGrid::SelectedText() const {
+  const CellRange s = Selection();
+  return RangeText(s.left, s.top, s.right, s.bottom);
+}
+
+std::wstring StringGrid::AllText() const {
+  int last = -1;
+  for (int row = settings_.fixed_rows; row < settings_.rows; ++row) {
+    for (int column = 0; column < settings_.cols; ++column) {
+      if (!Cell(column, row).empty()) last = row;
+    }
+  }
+  return last < 0 ? std::wstring() : RangeText(0, settings_.fixed_rows, settings_.cols - 1, last);
+}
+
+void StringGrid::CopySelection() const { PutOnClipboard(hwnd(), SelectedText()); }
+
+void StringGrid::CopyAll() const { PutOnClipboard(hwnd(), AllText()); }
+
+void StringGrid::AddMenuCommands(std::vector<GridMenuCommand> commands) {
+  if (!commands.empty()) menu_groups_.push_back(std::move(commands));
+}
+
+void StringGrid::ShowContextMenu(POINT screen) {
+  const HWND window = hwnd();
+  if (!window) return;
+  if (editor_) CloseEditor(true);
+  if (screen.x == -1 && screen.y == -1) {
+    // From the keyboard: below the current cell's text, kept inside the grid.
+    RECT client{};
+    GetClientRect(window, &client);
+    const RECT cell = CellRect(col_, row_);
+    POINT p{cell.left + Scale(kTextInset, dpi_), cell.bottom};
+    p.x = std::clamp<LONG>(p.x, 0, std::max<LONG>(0, client.right - 1));
+    p.y = std::clamp<LONG>(p.y, 0, std::max<LONG>(0, client.bottom - 1));
+    ClientToScreen(window, &p);
+    screen = p;
+  }
+  const HMENU menu = CreatePopupMenu();
+  if (!menu) throw std::runtime_error("The grid's menu cannot be made");
+  AppendMenuW(menu, MF_STRING, kCopyCommand, L"Копировать\tCtrl+C");
+  AppendMenuW(menu, MF_STRING, kCopyAllCommand, L"Копировать всё");
+  UINT id = kFirstWindowCommand;
+  std::vector<std::function<void()>> runs;  // by id - kFirstWindowCommand
+  for (const std::vector<GridMenuCommand>& group : menu_groups_) {
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    for (const GridMenuCommand& command : group) {
+      std::wstring text = command.caption;
+      if (!command.shortcut.empty()) text += L'\t' + command.shortcut;
+      AppendMenuW(menu, MF_STRING | (command.run ? 0 : MF_GRAYED), id++, text.c_str());
+      runs.push_back(command.run);
+    }
+  }
+  const UINT chosen = static_cast<UINT>(
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, screen.x,
+                     screen.y, 0, window, nullptr));
+  DestroyMenu(menu);
+  // The command may close the window (and the grid with it): nothing of the grid
+  // is used after it runs.
+  const HWND owner = GetAncestor(window, GA_ROOT);
+  if (chosen == kCopyCommand) {
+    Guard(owner, [this] { CopySelection(); });
+  } else if (chosen == kCopyAllCommand) {
+    Guard(owner, [this] { CopyAll(); });
+  } else if (chosen >= kFirstWindowCommand && chosen - kFirstWindowCommand < runs.size()) {
+    const std::function<void()> run = std::move(runs[chosen - kFirstWindowCommand]);
+    if (run) Guard(owner, run);
+  }
+}
+
+void StringGrid::OnRightButton(POINT client) {
+  SetFocus(hwnd());
+  int column, row;
+  if (!CellAt(client, false, &column, &row) || IsFixed(column, row)) return;
+  const CellRange s = Selection();
+  const bool selected = column >= s.left && column <= s.right && row >= s.top && row <= s.bottom;
+  if (!selected) MoveTo(column, row, false);
 }
 
 void StringGrid::Place(UINT dpi, HFONT font) {
@@ -214,6 +333,13 @@ void StringGrid::OnKey(WPARAM key) {
     case VK_F2:
     case VK_RETURN:
       if (!shift && !control) OpenEditor(nullptr);
+      return;
+    case 'C':
+    case VK_INSERT:
+      if (control && !shift) CopySelection();
+      return;
+    case VK_APPS:
+      ShowContextMenu({-1, -1});
       return;
     default:
       return;
@@ -466,6 +592,28 @@ LRESULT StringGrid::On(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_KEYDOWN:
       OnKey(wparam);
       return 0;
+    case WM_KEYUP:
+      if (wparam == VK_APPS) return 0;  // the menu opened on the key's press
+      break;
+    case WM_SYSKEYDOWN:
+      if (wparam == VK_F10 && GetKeyState(VK_SHIFT) < 0) {
+        ShowContextMenu({-1, -1});
+        return 0;
+      }
+      break;
+    case WM_SYSKEYUP:
+      if (wparam == VK_F10 && GetKeyState(VK_SHIFT) < 0) return 0;
+      break;
+    case WM_RBUTTONDOWN:
+      OnRightButton({GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+      return 0;
+    case WM_CONTEXTMENU:
+      // The editor's own menu stays its own; the grid's opens from the grid only.
+      if (reinterpret_cast<HWND>(wparam) == window) {
+        ShowContextMenu({GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+        return 0;
+      }
+      break;
     case WM_CHAR:
       if (wparam >= 0x20 && wparam != 0x7F) {
         const std::wstring none;

@@ -28,6 +28,21 @@
 //   rectangle (150 at 144 dpi: 225). Column c starts at c * (ColWidth() + 1).
 // * Settings out of range are brought in: 1..kMaxCols columns, 1..kMaxRows rows,
 //   at least one value column and row (fixed counts below them), sizes 1..4096.
+// * Copying: Ctrl+C (and Ctrl+Insert) and the context menu's "Копировать" put the
+//   selected value cells on the clipboard (CF_UNICODETEXT) as rows of cells
+//   separated by tabs, the rows by "\r\n" (Windows' line end for text; no line
+//   end after the last row), each cell's text exactly as shown (the locale's
+//   decimal separator included). "Копировать всё" copies every row below the
+//   fixed rows, captions included, up to the last row holding any text ("" when
+//   none does). Copying never changes a cell. A clipboard another program keeps
+//   open is a fault (the error box says so).
+// * The context menu (a right click, Shift+F10, the Apps key: WM_CONTEXTMENU):
+//   "Копировать\tCtrl+C", "Копировать всё", then the window's own commands
+//   (AddMenuCommands), each group after a separator. A right click on a value
+//   cell outside the selection makes it the current cell first; on a selected
+//   one or a caption the selection stays. From the keyboard the menu opens at
+//   the current cell. A chosen command runs inside Guard, the window owning
+//   the error box.
 // * To a screen reader and any MSAA client (WM_GETOBJECT, OBJID_CLIENT): an
 //   IAccessible of role ROLE_SYSTEM_TABLE named AccessibleName() with
 //   rows * cols simple children; child id 1 + cols * row + column, role
@@ -36,9 +51,11 @@
 //   grid's thread (single-threaded apartment) where the program has not; that
 //   initialisation is kept for the thread's life.
 // Example: a 2 x 7 grid, one fixed row and column: SetCell(1, 2, L"335.2"), then
-// Cell(1, 2) == L"335.2" and the accessible name of child 1 + 2*2 + 1 == 6 is the same.
+// Cell(1, 2) == L"335.2" and the accessible name of child 1 + 2*2 + 1 == 6 is the same;
+// with Cell(0, 2) == L"Расход" too, AllText() == L"\t\r\nРасход\t335.2".
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +76,15 @@ struct GridSettings {
 struct CellRange {
   int left = 0, top = 0, right = 0, bottom = 0;
   bool operator==(const CellRange&) const = default;
+};
+
+// A command the window adds to the grid's context menu: shown as its caption,
+// then its shortcut after a tab (the grid shows it only; the window binds the
+// key). An empty `run` shows the command greyed.
+struct GridMenuCommand {
+  std::wstring caption;
+  std::wstring shortcut;
+  std::function<void()> run;
 };
 
 class StringGrid : public Control {
@@ -95,6 +121,21 @@ class StringGrid : public Control {
   // A cell's rectangle in client coordinates (without its lines); empty outside the grid.
   RECT CellRect(int column, int row) const;
 
+  // The selected range as tab-separated rows; every row below the fixed rows up
+  // to the last one holding text (captions included, "" when none holds any).
+  std::wstring SelectedText() const;
+  std::wstring AllText() const;
+  // Put those on the clipboard (a fault when it cannot be opened).
+  void CopySelection() const;
+  void CopyAll() const;
+
+  // Appends the window's own commands to the context menu, after a separator
+  // (every call a group of its own; an empty list adds nothing).
+  void AddMenuCommands(std::vector<GridMenuCommand> commands);
+  // Opens the context menu at a screen point and runs the command chosen (a
+  // point of (-1, -1): at the current cell, as from the keyboard).
+  void ShowContextMenu(POINT screen);
+
   // The name an MSAA client reads for the grid (kDefaultAccessibleName until set).
   const std::wstring& AccessibleName() const { return accessible_name_; }
   void SetAccessibleName(std::wstring name);
@@ -117,6 +158,8 @@ class StringGrid : public Control {
   // Moves the current cell; with `extend` the far corner moves instead.
   void MoveTo(int column, int row, bool extend);
   void OnKey(WPARAM key);
+  std::wstring RangeText(int left, int top, int right, int bottom) const;
+  void OnRightButton(POINT client);
   void Paint(HDC dc, const RECT& area);
   void PaintCell(HDC dc, int column, int row, bool focused);
   void InvalidateCell(int column, int row);
@@ -140,6 +183,7 @@ class StringGrid : public Control {
   HFONT font_ = nullptr;
   UINT dpi_ = 96;
   std::wstring accessible_name_ = kDefaultAccessibleName;
+  std::vector<std::vector<GridMenuCommand>> menu_groups_;  // the window's, after the copies
   GridAccessible* accessible_ = nullptr;  // made on the first WM_GETOBJECT, one reference held
 };
 
