@@ -1,7 +1,9 @@
 // StringGrid in a plain top-level window of the test's own: cells, the current
 // cell and the selection by keys and mouse, cell editing, sizes at two
 // densities, the paint, and the MSAA object read back in this process and from
-// a second one (this program started again as the reader, --msaa-probe).
+// a second one (this program started again as the reader, --msaa-probe);
+// copying, and the context menu as the real popup menu shows it (a second
+// thread reads it and posts it the keys).
 //
 // Keys are posted to the focus and run through IsDialogMessage, as in the
 // programs' message loop; Shift and Ctrl are held through the thread's keyboard
@@ -14,8 +16,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "win32/platform/control_ids.h"
@@ -436,6 +441,308 @@ TEST_F(GridTest, TabFromTheEditorKeepsTheTextAndMovesOn) {
   EXPECT_FALSE(grid_.IsEditing());
   EXPECT_EQ(grid_.Cell(1, 1), L"4");
   EXPECT_EQ(GetFocus(), next_);
+}
+
+// ---- Copying and the context menu.
+
+std::wstring ClipboardText() {
+  std::wstring text = L"(nothing)";
+  if (!OpenClipboard(nullptr)) return L"(not open)";
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = p;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+void SetClipboardText(const std::wstring& text) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  std::copy(text.c_str(), text.c_str() + text.size() + 1,
+            static_cast<wchar_t*>(GlobalLock(memory)));
+  GlobalUnlock(memory);
+  SetClipboardData(CF_UNICODETEXT, memory);
+  CloseClipboard();
+}
+
+// The popup menu this process shows next ("#32768"), from a second thread: its
+// items as shown ("-" for a separator, "(grey)" after a greyed one) and its
+// place, then the keys given posted to it. Ends when the menu has gone.
+class MenuDriver {
+ public:
+  explicit MenuDriver(std::vector<WPARAM> keys)
+      : keys_(std::move(keys)), thread_([this] { Run(); }) {}
+  ~MenuDriver() { Join(); }
+  MenuDriver(const MenuDriver&) = delete;
+  MenuDriver& operator=(const MenuDriver&) = delete;
+
+  // Waits for the thread; true when a menu was seen.
+  bool Join() {
+    if (thread_.joinable()) thread_.join();
+    return seen_;
+  }
+  std::vector<std::wstring> items;
+  RECT place{};
+
+ private:
+  static HWND FindMenu() {
+    HWND menu = nullptr;
+    while ((menu = FindWindowExW(nullptr, menu, L"#32768", nullptr)) != nullptr) {
+      DWORD process = 0;
+      GetWindowThreadProcessId(menu, &process);
+      if (process == GetCurrentProcessId() && IsWindowVisible(menu)) return menu;
+    }
+    return nullptr;
+  }
+  void Run() {
+    // A hang guard of a minute, not a timing check.
+    const ULONGLONG give_up = GetTickCount64() + 60000;
+    HWND window = nullptr;
+    while (!(window = FindMenu()) && GetTickCount64() < give_up) Sleep(10);
+    if (!window) return;
+    seen_ = true;
+    GetWindowRect(window, &place);
+    const auto menu = reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0));
+    for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+      MENUITEMINFOW info{};
+      info.cbSize = sizeof(info);
+      info.fMask = MIIM_FTYPE | MIIM_STATE;
+      GetMenuItemInfoW(menu, i, TRUE, &info);
+      if (info.fType & MFT_SEPARATOR) {
+        items.push_back(L"-");
+        continue;
+      }
+      wchar_t text[256] = {};
+      GetMenuStringW(menu, i, text, 256, MF_BYPOSITION);
+      items.push_back(std::wstring(text) + ((info.fState & MFS_GRAYED) ? L"(grey)" : L""));
+    }
+    for (WPARAM key : keys_) PostMessageW(window, WM_KEYDOWN, key, 1);
+    while (IsWindow(window) && IsWindowVisible(window) && GetTickCount64() < give_up) Sleep(10);
+  }
+
+  std::vector<WPARAM> keys_;
+  bool seen_ = false;
+  std::thread thread_;
+};
+
+// The keys that choose the n-th command (0-based) of a menu without separators
+// before it counted; then Enter.
+std::vector<WPARAM> Choose(int position) {
+  std::vector<WPARAM> keys(static_cast<size_t>(position) + 1, VK_DOWN);
+  keys.push_back(VK_RETURN);
+  return keys;
+}
+
+TEST_F(GridTest, CopyPutsTheSelectedValueCellsOnTheClipboardAsTheyAre) {
+  StringGrid grid;  // 4 x 5: three value columns
+  Make(grid, {0, 0, 400, 200}, {4, 5, 1, 1, 60, 24});
+  const wchar_t* cells[5][4] = {{L"", L"A", L"B", L"C"},
+                                {L"x", L"1,5", L"", L"c"},
+                                {L"y", L"2", L"b\"", L"3,25"},
+                                {L"z", L"", L"", L""},
+                                {L"", L"", L"", L""}};
+  for (int row = 0; row < 5; ++row) {
+    for (int column = 0; column < 4; ++column) grid.SetCell(column, row, cells[row][column]);
+  }
+  SetFocus(grid.hwnd());
+  struct Case {
+    POINT from, to;  // the current cell, then the far corner
+    WPARAM key;      // 'C' or VK_INSERT, with Ctrl
+    const wchar_t* text;
+  };
+  for (const Case& c :
+       {Case{{1, 1}, {1, 1}, 'C', L"1,5"}, Case{{2, 1}, {2, 1}, 'C', L""},  // an empty cell
+        Case{{1, 1}, {3, 2}, 'C', L"1,5\t\tc\r\n2\tb\"\t3,25"},
+        Case{{3, 3}, {2, 1}, VK_INSERT, L"\tc\r\nb\"\t3,25\r\n\t"},
+        Case{{1, 4}, {3, 4}, 'C', L"\t\t"}}) {
+    SetClipboardText(L"before");
+    grid.SetCurrentCell(c.from.x, c.from.y);
+    SendMessageW(grid.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT,
+                 At(CellCentre(grid, c.to.x, c.to.y)));
+    SendMessageW(grid.hwnd(), WM_LBUTTONUP, MK_SHIFT, At(CellCentre(grid, c.to.x, c.to.y)));
+    const CellRange selected = grid.Selection();
+    Press(c.key, false, true);
+    EXPECT_EQ(ClipboardText(), c.text)
+        << c.from.x << "," << c.from.y << " to " << c.to.x << "," << c.to.y;
+    EXPECT_EQ(grid.SelectedText(), c.text);
+    // Nothing changed: not the cells, nor the selection; no editor opened.
+    EXPECT_EQ(grid.Selection(), selected);
+    EXPECT_EQ(Current(grid), (std::pair<int, int>{c.from.x, c.from.y}));
+    EXPECT_FALSE(grid.IsEditing());
+    for (int row = 0; row < 5; ++row) {
+      for (int column = 0; column < 4; ++column) {
+        EXPECT_EQ(grid.Cell(column, row), cells[row][column]);
+      }
+    }
+  }
+  // Ctrl+Shift+C and a plain C copy nothing (C opens the editor).
+  SetClipboardText(L"before");
+  Press('C', true, true);
+  EXPECT_EQ(ClipboardText(), L"before");
+}
+
+TEST_F(GridTest, CopyAllTakesEveryRowBelowTheFixedOnesUpToTheLastWithText) {
+  EXPECT_EQ(grid_.AllText(), L"");   // nothing to copy
+  grid_.SetCell(1, 0, L"Значение");  // the fixed row is never copied
+  EXPECT_EQ(grid_.AllText(), L"");
+  grid_.SetCell(0, 2, L"Расход");  // the header's example
+  grid_.SetCell(1, 2, L"335.2");
+  EXPECT_EQ(grid_.AllText(), L"\t\r\nРасход\t335.2");
+
+  Fill(grid_);  // row 6 empty: the text ends at row 5
+  const std::wstring all =
+      L"Мощность, кВт\t335.2\r\nРасход воды, м³/ч\t57.6\r\nТемпература на входе, °C\t7\r\n"
+      L"Площадь теплообмена, м²\t\r\nСкорость воды, м/с\t1.25";
+  EXPECT_EQ(grid_.AllText(), all);
+  grid_.CopyAll();
+  EXPECT_EQ(ClipboardText(), all);
+  grid_.SetCell(0, 6, L"Итого");
+  EXPECT_EQ(grid_.AllText(), all + L"\r\nИтого\t");
+}
+
+TEST_F(GridTest, TheContextMenuCopiesAndRunsTheWindowsCommands) {
+  Fill(grid_);
+  int groups = 0, report = 0;
+  grid_.AddMenuCommands(
+      {{L"Все группы…", L"Ctrl+G", [&] { ++groups; }}, {L"Отчёт", L"", [&] { ++report; }}});
+  grid_.AddMenuCommands({});  // nothing, not even a separator
+  grid_.AddMenuCommands({{L"Позже", L"F9", nullptr}});
+  const std::vector<std::wstring> shown = {L"Копировать\tCtrl+C",  L"Копировать всё", L"-",
+                                           L"Все группы…\tCtrl+G", L"Отчёт",          L"-",
+                                           L"Позже\tF9(grey)"};
+
+  // The Apps key: the menu, then "Копировать всё" chosen in it.
+  SetClipboardText(L"before");
+  {
+    MenuDriver menu(Choose(1));
+    Press(VK_APPS);
+    ASSERT_TRUE(menu.Join()) << "no menu";
+    EXPECT_EQ(menu.items, shown);
+  }
+  Pump(parent_);
+  EXPECT_EQ(ClipboardText(), grid_.AllText());
+  EXPECT_EQ(groups + report, 0);
+
+  // Shift+F10: the window's command after the separator runs, once.
+  {
+    MenuDriver menu(Choose(2));
+    Held held(true, false);
+    PostMessageW(grid_.hwnd(), WM_SYSKEYDOWN, VK_F10, 1);
+    Pump(parent_);
+    ASSERT_TRUE(menu.Join());
+  }
+  EXPECT_EQ(groups, 1);
+  EXPECT_EQ(report, 0);
+  {
+    MenuDriver menu(Choose(3));
+    SendMessageW(grid_.hwnd(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(grid_.hwnd()), -1);
+    ASSERT_TRUE(menu.Join());
+  }
+  EXPECT_EQ(report, 1);
+  // Escape closes it and runs nothing; the greyed command cannot be chosen.
+  for (const std::vector<WPARAM>& keys : {std::vector<WPARAM>{VK_ESCAPE}, Choose(4)}) {
+    SetClipboardText(L"before");
+    MenuDriver menu(keys);
+    Press(VK_APPS);
+    ASSERT_TRUE(menu.Join());
+    if (keys.size() > 1) PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 1);  // still open
+    Pump(parent_);
+  }
+  EXPECT_EQ(ClipboardText(), L"before");
+  EXPECT_EQ(groups, 1);
+  EXPECT_EQ(report, 1);
+  EXPECT_EQ(grid_.Cell(1, 1), L"335.2");
+}
+
+TEST_F(GridTest, ARightClickOpensTheMenuWhereItIsAndTheKeysAtTheCurrentCell) {
+  Fill(grid_);
+  grid_.SetCurrentCell(1, 2);
+  Press(VK_DOWN, true);  // rows 2..3 selected
+  // On a selected cell: the selection stays and "Копировать" copies it.
+  SetClipboardText(L"before");
+  const POINT on_selected = CellCentre(grid_, 1, 3);
+  POINT screen = on_selected;
+  ClientToScreen(grid_.hwnd(), &screen);
+  {
+    MenuDriver menu(Choose(0));
+    SendMessageW(grid_.hwnd(), WM_RBUTTONDOWN, MK_RBUTTON, At(on_selected));
+    SendMessageW(grid_.hwnd(), WM_RBUTTONUP, 0, At(on_selected));
+    ASSERT_TRUE(menu.Join());
+    EXPECT_EQ(menu.place.left, screen.x);
+    EXPECT_EQ(menu.place.top, screen.y);
+  }
+  EXPECT_EQ(grid_.Selection(), (CellRange{1, 2, 1, 3}));
+  EXPECT_EQ(ClipboardText(), L"57.6\r\n7");
+
+  // On a value cell outside it: that cell becomes the current one first.
+  {
+    MenuDriver menu({VK_ESCAPE});
+    SendMessageW(grid_.hwnd(), WM_RBUTTONDOWN, MK_RBUTTON, At(CellCentre(grid_, 1, 5)));
+    SendMessageW(grid_.hwnd(), WM_RBUTTONUP, 0, At(CellCentre(grid_, 1, 5)));
+    ASSERT_TRUE(menu.Join());
+  }
+  EXPECT_EQ(grid_.Selection(), (CellRange{1, 5, 1, 5}));
+  // On a caption: the menu, the selection as it was.
+  {
+    MenuDriver menu({VK_ESCAPE});
+    SendMessageW(grid_.hwnd(), WM_RBUTTONDOWN, MK_RBUTTON, At(CellCentre(grid_, 0, 2)));
+    SendMessageW(grid_.hwnd(), WM_RBUTTONUP, 0, At(CellCentre(grid_, 0, 2)));
+    ASSERT_TRUE(menu.Join());
+  }
+  EXPECT_EQ(grid_.Selection(), (CellRange{1, 5, 1, 5}));
+
+  // From the keyboard: below the current cell's text.
+  {
+    MenuDriver menu({VK_ESCAPE});
+    Press(VK_APPS);
+    ASSERT_TRUE(menu.Join());
+    const RECT cell = grid_.CellRect(1, 5);
+    POINT corner{cell.left + 2, cell.bottom};
+    ClientToScreen(grid_.hwnd(), &corner);
+    EXPECT_EQ(menu.place.left, corner.x);
+    EXPECT_EQ(menu.place.top, corner.y);
+  }
+  // A cell being edited keeps its text when the menu opens over it.
+  Press(VK_F2);
+  Type(L"9");
+  {
+    MenuDriver menu({VK_ESCAPE});
+    SendMessageW(grid_.hwnd(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(grid_.hwnd()), -1);
+    ASSERT_TRUE(menu.Join());
+  }
+  EXPECT_FALSE(grid_.IsEditing());
+  EXPECT_EQ(grid_.Cell(1, 5), L"9");
+}
+
+TEST_F(GridTest, AMenuCommandMayFaultOrCloseTheGrid) {
+  std::vector<std::wstring> reported;
+  const FaultReporter previous = SetFaultReporter(
+      [&](const std::wstring&, const std::wstring& message) { reported.push_back(message); });
+  auto grid = std::make_unique<StringGrid>();
+  Make(*grid, {0, 0, 200, 200}, {});
+  grid->AddMenuCommands(
+      {{L"Сбой", L"", [] { throw std::runtime_error("Floating point overflow"); }},
+       {L"Закрыть", L"", [&] { grid.reset(); }}});
+  SetFocus(grid->hwnd());
+  {
+    MenuDriver menu(Choose(2));
+    Press(VK_APPS);
+    ASSERT_TRUE(menu.Join());
+  }
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0], L"Floating point overflow.");
+  {
+    MenuDriver menu(Choose(3));
+    Press(VK_APPS);
+    ASSERT_TRUE(menu.Join());
+  }
+  EXPECT_EQ(grid, nullptr);
+  SetFaultReporter(previous);
+  faults_ = FaultCount();
 }
 
 // ---- Density.
