@@ -27,6 +27,7 @@ CalculatorForm::CalculatorForm(const CalculatorSettings& settings)
   StringGrid1.Create(form, kStringGrid1, layout.grid, GridSettings{});
   Label3.Create(form, kLabel3, layout.group_label, layout.group_label_caption);
   SpinEdit3.Create(form, kSpinEdit3, kSpinEdit3Buttons, layout.spin, 1, 6, 1);
+  SpinEdit3.SetLabel(Label3.hwnd());  // a screen reader names the spin by the group text
   LabeledEdit3.Create(form, kLabeledEdit3, layout.actual_power.bounds, layout.actual_power.label,
                       layout.actual_power.label_size);
   for (Control* control : std::initializer_list<Control*>{
