@@ -1,6 +1,7 @@
 #include "win32/platform/spin_edit.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 #include <uxtheme.h>
 #include <vsstyle.h>
 
@@ -48,7 +49,251 @@ void RegisterArrowsClass(WNDPROC proc) {
   RegisterClassExW(&window_class);
 }
 
+// COM on this thread, for LresultFromObject: a single-threaded apartment made
+// here where the thread has none (kept: the clients' proxies need it), nothing
+// changed where the program made one.
+void EnsureCom() {
+  if (CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED) == S_FALSE) CoUninitialize();
+}
+
+// A label's text as a screen reader hears it: without the "&" that marks the
+// mnemonic ("&&" is one "&"), unless the label shows its "&" (SS_NOPREFIX).
+std::wstring LabelName(HWND label) {
+  const std::wstring text = WindowText(label);
+  if (GetWindowLongPtrW(label, GWL_STYLE) & SS_NOPREFIX) return text;
+  std::wstring name;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'&' && ++i == text.size()) break;
+    name += text[i];
+  }
+  return name;
+}
+
 }  // namespace
+
+// ---- What an MSAA client reads: the spin button (the header says what it answers).
+
+class SpinAccessible final : public IAccessible {
+ public:
+  explicit SpinAccessible(SpinEdit* spin) : spin_(spin) {}  // one reference, the caller's
+  SpinAccessible(const SpinAccessible&) = delete;
+  SpinAccessible& operator=(const SpinAccessible&) = delete;
+
+  // The spin is gone: no call reaches it any more; remote clients are cut off.
+  void Disconnect() {
+    if (!spin_) return;
+    spin_ = nullptr;
+    AddRef();
+    CoDisconnectObject(static_cast<IAccessible*>(this), 0);
+    Release();
+  }
+
+  // IUnknown
+  STDMETHODIMP QueryInterface(REFIID riid, void** object) override {
+    if (!object) return E_POINTER;
+    if (riid == __uuidof(IUnknown) || riid == __uuidof(IDispatch) ||
+        riid == __uuidof(IAccessible)) {
+      *object = static_cast<IAccessible*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&references_); }
+  STDMETHODIMP_(ULONG) Release() override {
+    const LONG left = InterlockedDecrement(&references_);
+    if (left == 0) delete this;
+    return left;
+  }
+
+  // IDispatch: not offered.
+  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
+    if (count) *count = 0;
+    return E_NOTIMPL;
+  }
+  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
+    if (info) *info = nullptr;
+    return E_NOTIMPL;
+  }
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                      UINT*) override {
+    return E_NOTIMPL;
+  }
+
+  // IAccessible
+  STDMETHODIMP get_accParent(IDispatch** parent) override {
+    if (!parent) return E_POINTER;
+    *parent = nullptr;
+    if (!spin_) return RPC_E_DISCONNECTED;
+    return AccessibleObjectFromWindow(spin_->hwnd(), static_cast<DWORD>(OBJID_WINDOW),
+                                      __uuidof(IDispatch), reinterpret_cast<void**>(parent));
+  }
+  STDMETHODIMP get_accChildCount(long* count) override {
+    if (!count) return E_POINTER;
+    *count = 0;
+    return spin_ ? S_OK : RPC_E_DISCONNECTED;
+  }
+  STDMETHODIMP get_accChild(VARIANT, IDispatch** dispatch) override {
+    if (!dispatch) return E_POINTER;
+    *dispatch = nullptr;
+    return spin_ ? E_INVALIDARG : RPC_E_DISCONNECTED;  // it has none
+  }
+  STDMETHODIMP get_accName(VARIANT child, BSTR* name) override {
+    return Text(
+        child, name, [this] { return spin_->AccessibleName(); }, true);
+  }
+  STDMETHODIMP get_accValue(VARIANT child, BSTR* value) override {
+    return Text(
+        child, value, [this] { return spin_->Text(); }, false);
+  }
+  STDMETHODIMP get_accDescription(VARIANT child, BSTR* description) override {
+    return Text(
+        child, description,
+        [this] {
+          return std::to_wstring(spin_->MinValue()) + L" \u2013 " +
+                 std::to_wstring(spin_->MaxValue());
+        },
+        false);
+  }
+  STDMETHODIMP get_accRole(VARIANT child, VARIANT* role) override {
+    if (!role) return E_POINTER;
+    VariantInit(role);
+    if (const HRESULT wrong = Check(child)) return wrong;
+    role->vt = VT_I4;
+    role->lVal = ROLE_SYSTEM_SPINBUTTON;
+    return S_OK;
+  }
+  STDMETHODIMP get_accState(VARIANT child, VARIANT* state) override {
+    if (!state) return E_POINTER;
+    VariantInit(state);
+    if (const HRESULT wrong = Check(child)) return wrong;
+    const HWND edit = spin_->hwnd();
+    long flags = STATE_SYSTEM_FOCUSABLE;
+    if (GetFocus() == edit) flags |= STATE_SYSTEM_FOCUSED;
+    if (!IsWindowVisible(edit)) flags |= STATE_SYSTEM_INVISIBLE;
+    if (!IsWindowEnabled(edit)) flags |= STATE_SYSTEM_UNAVAILABLE;
+    state->vt = VT_I4;
+    state->lVal = flags;
+    return S_OK;
+  }
+  // What the spin does not have: help, a shortcut, a default action.
+  STDMETHODIMP get_accHelp(VARIANT child, BSTR* help) override { return None(child, help); }
+  STDMETHODIMP get_accHelpTopic(BSTR* file, VARIANT child, long* topic) override {
+    if (topic) *topic = 0;
+    return None(child, file);
+  }
+  STDMETHODIMP get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) override {
+    return None(child, shortcut);
+  }
+  STDMETHODIMP get_accDefaultAction(VARIANT child, BSTR* action) override {
+    return None(child, action);
+  }
+  STDMETHODIMP get_accFocus(VARIANT* child) override {
+    if (!child) return E_POINTER;
+    VariantInit(child);
+    if (!spin_) return RPC_E_DISCONNECTED;
+    if (GetFocus() != spin_->hwnd()) return S_FALSE;
+    child->vt = VT_I4;
+    child->lVal = CHILDID_SELF;
+    return S_OK;
+  }
+  STDMETHODIMP get_accSelection(VARIANT* children) override {
+    if (!children) return E_POINTER;
+    VariantInit(children);
+    return spin_ ? S_FALSE : RPC_E_DISCONNECTED;
+  }
+  STDMETHODIMP accSelect(long flags, VARIANT child) override {
+    if (const HRESULT wrong = Check(child)) return wrong;
+    if (flags != SELFLAG_TAKEFOCUS) return E_INVALIDARG;
+    SetFocus(spin_->hwnd());
+    return S_OK;
+  }
+  STDMETHODIMP accLocation(long* left, long* top, long* width, long* height,
+                           VARIANT child) override {
+    if (!left || !top || !width || !height) return E_POINTER;
+    *left = *top = *width = *height = 0;
+    if (const HRESULT wrong = Check(child)) return wrong;
+    RECT r{};
+    GetWindowRect(spin_->hwnd(), &r);
+    *left = r.left;
+    *top = r.top;
+    *width = r.right - r.left;
+    *height = r.bottom - r.top;
+    return S_OK;
+  }
+  STDMETHODIMP accNavigate(long direction, VARIANT start, VARIANT* end) override {
+    if (!end) return E_POINTER;
+    VariantInit(end);
+    if (const HRESULT wrong = Check(start)) return wrong;
+    // No children; the siblings are the window object's to tell.
+    return direction >= NAVDIR_UP && direction <= NAVDIR_LASTCHILD ? S_FALSE : E_INVALIDARG;
+  }
+  STDMETHODIMP accHitTest(long x, long y, VARIANT* child) override {
+    if (!child) return E_POINTER;
+    VariantInit(child);
+    if (!spin_) return RPC_E_DISCONNECTED;
+    RECT r{};
+    GetWindowRect(spin_->hwnd(), &r);
+    if (!PtInRect(&r, POINT{x, y})) return S_FALSE;
+    child->vt = VT_I4;
+    child->lVal = CHILDID_SELF;
+    return S_OK;
+  }
+  STDMETHODIMP accDoDefaultAction(VARIANT child) override {
+    if (const HRESULT wrong = Check(child)) return wrong;
+    return DISP_E_MEMBERNOTFOUND;
+  }
+  STDMETHODIMP put_accName(VARIANT, BSTR) override {
+    return spin_ ? E_NOTIMPL : RPC_E_DISCONNECTED;
+  }
+  STDMETHODIMP put_accValue(VARIANT child, BSTR value) override {
+    if (const HRESULT wrong = Check(child)) return wrong;
+    const std::optional<int> number =
+        ParseInteger(value ? std::wstring(value, SysStringLen(value)) : std::wstring());
+    if (!number) return E_INVALIDARG;
+    try {
+      spin_->SetValue(*number);  // on_change runs inside its own Guard
+    } catch (...) {
+      return E_FAIL;
+    }
+    return S_OK;
+  }
+
+ private:
+  ~SpinAccessible() = default;
+
+  // S_OK (0) for the spin itself, E_INVALIDARG for any other child, or gone.
+  HRESULT Check(const VARIANT& child) const {
+    if (!spin_) return RPC_E_DISCONNECTED;
+    return child.vt == VT_I4 && child.lVal == CHILDID_SELF ? S_OK : E_INVALIDARG;
+  }
+  HRESULT None(const VARIANT& child, BSTR* out) const {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (const HRESULT wrong = Check(child)) return wrong;
+    return DISP_E_MEMBERNOTFOUND;
+  }
+  // A text property; an empty name is no name (S_FALSE, null), as MSAA has it.
+  template <typename Read>
+  HRESULT Text(const VARIANT& child, BSTR* out, Read read, bool empty_is_none) const {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (const HRESULT wrong = Check(child)) return wrong;
+    try {
+      const std::wstring text = read();
+      if (text.empty() && empty_is_none) return S_FALSE;
+      *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+    return *out ? S_OK : E_OUTOFMEMORY;
+  }
+
+  LONG references_ = 1;
+  SpinEdit* spin_;
+};
 
 SpinEdit::~SpinEdit() {
   HWND edit = hwnd();
@@ -66,14 +311,73 @@ void SpinEdit::Detach() {
   if (parent_ && IsWindow(parent_)) {
     RemoveWindowSubclass(parent_, ParentProc, reinterpret_cast<UINT_PTR>(this));
   }
+  DropAccessible();
+  ReleaseLabel();
   repeat_delta_ = pressed_ = 0;
   timer_armed_ = false;
   parent_ = buttons_ = nullptr;
 }
 
+void SpinEdit::SetLabel(HWND label) {
+  ReleaseLabel();
+  if (label && IsWindow(label)) {
+    label_ = label;
+    // Told of every new text of the label, to announce the new name.
+    SetWindowSubclass(label, LabelProc, reinterpret_cast<UINT_PTR>(this),
+                      reinterpret_cast<DWORD_PTR>(this));
+  }
+  if (hwnd()) NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hwnd(), OBJID_CLIENT, CHILDID_SELF);
+}
+
+void SpinEdit::ReleaseLabel() {
+  if (label_ && IsWindow(label_)) {
+    RemoveWindowSubclass(label_, LabelProc, reinterpret_cast<UINT_PTR>(this));
+  }
+  label_ = nullptr;
+}
+
+std::wstring SpinEdit::AccessibleName() const {
+  return label_ && IsWindow(label_) ? LabelName(label_) : std::wstring();
+}
+
+LRESULT CALLBACK SpinEdit::LabelProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                     UINT_PTR, DWORD_PTR data) {
+  auto* self = reinterpret_cast<SpinEdit*>(data);
+  if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(window, LabelProc, reinterpret_cast<UINT_PTR>(self));
+    if (self->label_ == window) self->label_ = nullptr;
+    return DefSubclassProc(window, message, wparam, lparam);
+  }
+  const LRESULT result = DefSubclassProc(window, message, wparam, lparam);
+  if (message == WM_SETTEXT && self->hwnd()) {
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, self->hwnd(), OBJID_CLIENT, CHILDID_SELF);
+  }
+  return result;
+}
+
+LRESULT SpinEdit::OnGetObject(HWND window, WPARAM wparam, LPARAM lparam) {
+  if (static_cast<LONG>(lparam) != static_cast<LONG>(OBJID_CLIENT) || !hwnd()) {
+    return window == hwnd() ? DefSubclassProc(window, WM_GETOBJECT, wparam, lparam)
+                            : DefWindowProcW(window, WM_GETOBJECT, wparam, lparam);
+  }
+  EnsureCom();
+  if (!accessible_) accessible_ = new SpinAccessible(this);
+  // __uuidof: mingw-w64's oleacc library has IID_IAccessible as code, not as data.
+  return LresultFromObject(__uuidof(IAccessible), wparam, accessible_);
+}
+
+void SpinEdit::DropAccessible() {
+  if (!accessible_) return;
+  SpinAccessible* object = accessible_;
+  accessible_ = nullptr;
+  object->Disconnect();
+  object->Release();
+}
+
 void SpinEdit::Create(HWND parent, int id, int buttons_id, const Rect96& bounds, int min_value,
                       int max_value, int value) {
-  if (hwnd()) {  // created again: the old windows go
+  const HWND label = label_;  // kept when created again
+  if (hwnd()) {               // created again: the old windows go
     HWND old = hwnd();
     Detach();
     if (IsWindow(old)) DestroyWindow(old);
@@ -99,6 +403,7 @@ void SpinEdit::Create(HWND parent, int id, int buttons_id, const Rect96& bounds,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(buttons_id)),
                              Application::Instance(), this);
   LayOutArrows(96);
+  if (label) SetLabel(label);
 }
 
 int SpinEdit::Value() const { return ParseInteger(Text()).value_or(min_); }
@@ -187,6 +492,8 @@ LRESULT SpinEdit::OnEdit(HWND window, UINT message, WPARAM wparam, LPARAM lparam
         return 0;
       }
       break;
+    case WM_GETOBJECT:
+      return OnGetObject(window, wparam, lparam);
     case WM_KILLFOCUS: {
       const LRESULT result = DefSubclassProc(window, message, wparam, lparam);
       const std::optional<int> value = ParseInteger(Text());
@@ -203,8 +510,9 @@ LRESULT CALLBACK SpinEdit::ParentProc(HWND window, UINT message, WPARAM wparam, 
                                       UINT_PTR, DWORD_PTR data) {
   auto* self = reinterpret_cast<SpinEdit*>(data);
   if (message == WM_COMMAND && HIWORD(wparam) == EN_CHANGE &&
-      reinterpret_cast<HWND>(lparam) == self->hwnd() && self->on_change) {
-    Guard(window, [&] { self->on_change(); });
+      reinterpret_cast<HWND>(lparam) == self->hwnd()) {
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, self->hwnd(), OBJID_CLIENT, CHILDID_SELF);
+    if (self->on_change) Guard(window, [&] { self->on_change(); });
   } else if (message == WM_NCDESTROY) {
     RemoveWindowSubclass(window, ParentProc, reinterpret_cast<UINT_PTR>(self));
   }
@@ -256,6 +564,8 @@ LRESULT SpinEdit::OnButtons(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       return 1;
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
+    case WM_GETOBJECT:  // the arrows read as the spin they belong to
+      return OnGetObject(window, wparam, lparam);
     case WM_NCDESTROY:
       KillTimer(window, kRepeatTimer);
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);

@@ -28,8 +28,21 @@
 //   press, then every kRepeatMs; releasing it or losing the capture stops it. A
 //   step whose on_change ended in a reported fault (FaultCount grew) stops the
 //   repetition, so the error box is shown once; no timer runs while it is up.
+// * To a screen reader and any MSAA client (WM_GETOBJECT, OBJID_CLIENT on the
+//   edit, and on the arrows, which are drawing only): a spin button, role
+//   ROLE_SYSTEM_SPINBUTTON, without children. Its name is the text of the label
+//   SetLabel gave (read at each call, so it follows the label; its "&" marks
+//   dropped unless the label shows them; no name without a label), its value
+//   the edit's text, its description the bounds ("1 – 6"); focusable, focused
+//   while the edit has the focus; accSelect(SELFLAG_TAKEFOCUS) focuses it, and
+//   put_accValue sets an integer value (clamped to the bounds) as a step does.
+//   A change of the text is announced as EVENT_OBJECT_VALUECHANGE, one of the
+//   label's text as EVENT_OBJECT_NAMECHANGE. The spin keeps one reference to
+//   the object; once the spin is gone every call answers RPC_E_DISCONNECTED.
 // Example: bounds 1..6, text "6": Up does nothing and on_change does not run;
-// Down gives "5" and runs it once.
+// Down gives "5" and runs it once. With SetLabel(label) and the label showing
+// "50 % Группа № 1", an MSAA client reads name "50 % Группа № 1", value "5",
+// description "1 – 6".
 #pragma once
 
 #include <functional>
@@ -37,6 +50,8 @@
 #include "win32/platform/control.h"
 
 namespace win32 {
+
+class SpinAccessible;
 
 class SpinEdit : public Control {
  public:
@@ -59,6 +74,13 @@ class SpinEdit : public Control {
   void Step(int delta);
 
   HWND buttons() const { return buttons_; }
+
+  // Names the spin for a screen reader by the label window's text (null: no
+  // name). The label may go first: the spin then has no name.
+  void SetLabel(HWND label);
+  HWND label() const { return label_; }
+  // The name an MSAA client reads: the label's text, "" without a label.
+  std::wstring AccessibleName() const;
   bool IsRepeating() const { return repeat_delta_ != 0; }
 
   void Place(UINT dpi, HFONT font) override;
@@ -71,6 +93,10 @@ class SpinEdit : public Control {
   static LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
   static LRESULT CALLBACK ParentProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
   static LRESULT CALLBACK ButtonsProc(HWND, UINT, WPARAM, LPARAM);
+  static LRESULT CALLBACK LabelProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  LRESULT OnGetObject(HWND, WPARAM, LPARAM);
+  void DropAccessible();
+  void ReleaseLabel();
   LRESULT OnEdit(HWND, UINT, WPARAM, LPARAM);
   LRESULT OnButtons(HWND, UINT, WPARAM, LPARAM);
   bool IsAllowedCharacter(wchar_t character) const;
@@ -85,6 +111,8 @@ class SpinEdit : public Control {
 
   HWND parent_ = nullptr;  // gets the edit's EN_CHANGE (subclassed for it)
   HWND buttons_ = nullptr;
+  HWND label_ = nullptr;                  // names it (watched for WM_SETTEXT)
+  SpinAccessible* accessible_ = nullptr;  // made on the first WM_GETOBJECT, one reference held
   int min_ = 0, max_ = 100;
   int repeat_delta_ = 0;  // the arrow held (+1/-1), 0 when none
   int pressed_ = 0;       // the arrow drawn pressed

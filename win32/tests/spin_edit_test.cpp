@@ -1,8 +1,10 @@
 // The spin edit in a window of its own: driven by the messages a user's keys
-// and clicks send (or post) and read back from its windows.
+// and clicks send (or post) and read back from its windows, and read as a
+// screen reader reads it (its MSAA object, here and from a second process).
 #include "win32/platform/spin_edit.h"
 
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <array>
@@ -10,8 +12,11 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -664,6 +669,237 @@ TEST_F(SpinEditTest, DestroyingTheControlOrItsWindowInAnyOrderIsSafe) {
     Pump();
     EXPECT_FALSE(IsWindow(orphan.hwnd()));
   }
+}
+
+// ---- What a screen reader reads: the spin button, in this process and from
+// another one (this program started again as the reader, --msaa-probe).
+
+// The spin's MSAA object as a client reads it, one line a property (UTF-8):
+// "role", "name" ("(none)" when it has none), "value", "description",
+// "children", "state"; "error <hex>" for the first call that failed.
+std::string ReadSpin(HWND window) {
+  IAccessible* object = nullptr;
+  HRESULT got =
+      AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                 reinterpret_cast<void**>(&object));
+  char code[32];
+  std::snprintf(code, sizeof code, "error %08lx\n", static_cast<unsigned long>(got));
+  if (FAILED(got) || !object) return code;
+  VARIANT self;
+  VariantInit(&self);
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  std::string out;
+  VARIANT v;
+  VariantInit(&v);
+  got = object->get_accRole(self, &v);
+  out += "role " + std::to_string(got == S_OK && v.vt == VT_I4 ? v.lVal : -1) + "\n";
+  using Getter = HRESULT (STDMETHODCALLTYPE IAccessible::*)(VARIANT, BSTR*);
+  for (auto [label, getter] : {std::pair<const char*, Getter>{"name", &IAccessible::get_accName},
+                               {"value", &IAccessible::get_accValue},
+                               {"description", &IAccessible::get_accDescription}}) {
+    BSTR text = nullptr;
+    got = (object->*getter)(self, &text);
+    out += std::string(label) + " " +
+           (got == S_OK && text       ? Narrow(std::wstring(text, SysStringLen(text)))
+            : got == S_FALSE && !text ? std::string("(none)")
+                                      : "(failed)") +
+           "\n";
+    SysFreeString(text);
+  }
+  long children = -1;
+  object->get_accChildCount(&children);
+  out += "children " + std::to_string(children) + "\n";
+  VariantInit(&v);
+  got = object->get_accState(self, &v);
+  out += "state " + std::to_string(got == S_OK && v.vt == VT_I4 ? v.lVal : -1) + "\n";
+  object->Release();
+  return out;
+}
+
+[[maybe_unused]] const bool kProbeRan = [] {
+  const std::wstring line = GetCommandLineW();
+  const size_t at = line.find(L" --msaa-probe ");
+  if (at == std::wstring::npos) return false;
+  std::wistringstream args(line.substr(at + 14));
+  unsigned long long handle = 0;
+  std::wstring output;
+  args >> handle;
+  std::getline(args >> std::ws, output);
+  if (output.size() >= 2 && output.front() == L'"') output = output.substr(1, output.size() - 2);
+  std::string reading;
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  reading = ReadSpin(reinterpret_cast<HWND>(static_cast<UINT_PTR>(handle)));
+  if (SUCCEEDED(com)) CoUninitialize();
+  std::ofstream file(output.c_str(), std::ios::binary);
+  file << reading;
+  file.close();  // ExitProcess runs no destructor
+  ExitProcess(file.good() ? 0 : 1);
+}();
+
+std::string Expected(const char* name, const char* value, long state) {
+  return std::string("role ") + std::to_string(ROLE_SYSTEM_SPINBUTTON) + "\nname " + name +
+         "\nvalue " + value + "\ndescription 1 \u2013 6\nchildren 0\nstate " +
+         std::to_string(state) + "\n";
+}
+
+constexpr long kFocused = STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED;
+
+HWND MakeLabel(HWND parent, const wchar_t* text, DWORD style = SS_NOPREFIX) {
+  return CreateWindowExW(0, L"STATIC", text, WS_CHILD | WS_VISIBLE | style, 176, 8, 100, 13, parent,
+                         nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+TEST_F(SpinEditTest, AScreenReaderReadsASpinButtonNamedByItsLabel) {
+  const HWND label = MakeLabel(parent_, L"50 % Группа № 1");
+  spin_.SetLabel(label);
+  SetText(L"5");
+  // The header's example, then the name following the label's text.
+  EXPECT_EQ(ReadSpin(spin_.hwnd()), Expected("50 % Группа № 1", "5", kFocused));
+  SetWindowTextW(label, L"80 % Группа № 2");
+  SetText(L"");
+  SetFocus(other_);
+  EXPECT_EQ(ReadSpin(spin_.hwnd()), Expected("80 % Группа № 2", "", STATE_SYSTEM_FOCUSABLE));
+  // The arrows read as the spin they belong to.
+  EXPECT_EQ(ReadSpin(spin_.buttons()), ReadSpin(spin_.hwnd()));
+
+  // A label that marks a mnemonic: the "&" is not read; without a label, no name.
+  const HWND marked = MakeLabel(parent_, L"&Группа && номер", SS_LEFT);
+  spin_.SetLabel(marked);
+  EXPECT_EQ(spin_.AccessibleName(), L"Группа & номер");
+  DestroyWindow(marked);
+  EXPECT_EQ(spin_.label(), nullptr);
+  EXPECT_EQ(ReadSpin(spin_.hwnd()), Expected("(none)", "", STATE_SYSTEM_FOCUSABLE));
+  spin_.SetLabel(label);
+  spin_.Create(parent_, kSpinEdit3, kSpinEdit3Buttons, kBounds, 1, 6, 3);  // the label stays
+  EXPECT_EQ(ReadSpin(spin_.hwnd()), Expected("80 % Группа № 2", "3", STATE_SYSTEM_FOCUSABLE));
+}
+
+TEST_F(SpinEditTest, TheSpinButtonsObjectSetsFocusesAndOutlivesTheSpin) {
+  auto spin = std::make_unique<SpinEdit>();
+  spin->Create(parent_, 3001, 3002, {8, 40, 40, 22}, 1, 6, 3);
+  int changes = 0;
+  spin->on_change = [&] { ++changes; };
+  IAccessible* object = nullptr;
+  ASSERT_EQ(AccessibleObjectFromWindow(spin->hwnd(), static_cast<DWORD>(OBJID_CLIENT),
+                                       __uuidof(IAccessible), reinterpret_cast<void**>(&object)),
+            S_OK);
+  VARIANT self;
+  VariantInit(&self);
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  struct Case {
+    const wchar_t* value;
+    HRESULT result;
+    const wchar_t* text;
+  };
+  for (const Case& c : {Case{L"4", S_OK, L"4"}, Case{L"9", S_OK, L"6"}, Case{L"-3", S_OK, L"1"},
+                        Case{L"2,5", E_INVALIDARG, L"1"}, Case{L"", E_INVALIDARG, L"1"}}) {
+    BSTR value = SysAllocString(c.value);
+    EXPECT_EQ(object->put_accValue(self, value), c.result) << Narrow(c.value);
+    SysFreeString(value);
+    EXPECT_EQ(spin->Text(), c.text) << Narrow(c.value);
+  }
+  EXPECT_EQ(changes, 3);  // each new text once, as a step gives it
+
+  EXPECT_EQ(object->accSelect(SELFLAG_TAKEFOCUS, self), S_OK);
+  EXPECT_EQ(GetFocus(), spin->hwnd());
+  VARIANT focus;
+  EXPECT_EQ(object->get_accFocus(&focus), S_OK);
+  EXPECT_EQ(focus.vt, VT_I4);
+  long left, top, width, height;
+  EXPECT_EQ(object->accLocation(&left, &top, &width, &height, self), S_OK);
+  RECT r;
+  GetWindowRect(spin->hwnd(), &r);
+  EXPECT_EQ(left, r.left);
+  EXPECT_EQ(width, r.right - r.left);
+  EXPECT_EQ(object->accHitTest(left + 1, top + 1, &focus), S_OK);
+  EXPECT_EQ(object->accHitTest(left - 1, top, &focus), S_FALSE);
+  // No children, and nothing but CHILDID_SELF named.
+  VARIANT other = self;
+  other.lVal = 1;
+  BSTR text = nullptr;
+  EXPECT_EQ(object->get_accValue(other, &text), E_INVALIDARG);
+  EXPECT_EQ(object->accDoDefaultAction(self), DISP_E_MEMBERNOTFOUND);
+
+  spin.reset();
+  long count = 0;
+  EXPECT_EQ(object->get_accChildCount(&count), RPC_E_DISCONNECTED);
+  EXPECT_EQ(object->get_accName(self, &text), RPC_E_DISCONNECTED);
+  EXPECT_EQ(text, nullptr);
+  object->Release();
+}
+
+// What a client is told of: a new text as a new value, a new label text as a new name.
+std::vector<std::pair<DWORD, HWND>> told;
+void CALLBACK Told(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD) {
+  if (object == OBJID_CLIENT && child == CHILDID_SELF) told.emplace_back(event, window);
+}
+
+TEST_F(SpinEditTest, NewValuesAndNamesAreAnnounced) {
+  const HWND label = MakeLabel(parent_, L"50 % Группа № 1");
+  spin_.SetLabel(label);
+  told.clear();
+  const HWINEVENTHOOK hook =
+      SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr, Told,
+                      GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  ASSERT_TRUE(hook);
+  Key(VK_UP, Via::kSent);
+  SetWindowTextW(label, L"80 % Группа № 2");
+  PumpFor(milliseconds(50));
+  UnhookWinEvent(hook);
+  const std::vector<std::pair<DWORD, HWND>> want = {{EVENT_OBJECT_VALUECHANGE, spin_.hwnd()},
+                                                    {EVENT_OBJECT_NAMECHANGE, spin_.hwnd()}};
+  std::vector<std::pair<DWORD, HWND>> of_spin;
+  for (const auto& each : told) {
+    if (each.second == spin_.hwnd()) of_spin.push_back(each);
+  }
+  EXPECT_EQ(of_spin, want);
+}
+
+// The object marshalled to a second process, the name following the label there too.
+TEST_F(SpinEditTest, AnotherProcessReadsTheSpinButton) {
+  const HWND label = MakeLabel(parent_, L"50 % Группа № 1");
+  spin_.SetLabel(label);
+  auto probe = [&]() -> std::string {
+    wchar_t exe[MAX_PATH], temp[MAX_PATH], output[MAX_PATH];
+    if (!GetModuleFileNameW(nullptr, exe, MAX_PATH) || !GetTempPathW(MAX_PATH, temp) ||
+        !GetTempFileNameW(temp, L"spn", 0, output)) {
+      return "(no file)";
+    }
+    std::wstring command = L"\"" + std::wstring(exe) + L"\" --msaa-probe " +
+                           std::to_wstring(reinterpret_cast<UINT_PTR>(spin_.hwnd())) + L" \"" +
+                           output + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+      return "(not started)";
+    }
+    CloseHandle(process.hThread);
+    // The reader's calls come in as messages: pumped until it ends (a hang guard
+    // of five minutes, not a timing check).
+    bool ended = false;
+    const ULONGLONG give_up = GetTickCount64() + 300000;
+    while (!ended && GetTickCount64() < give_up) {
+      ended = MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 1000, QS_ALLINPUT) ==
+              WAIT_OBJECT_0;
+      Pump();
+    }
+    if (!ended) TerminateProcess(process.hProcess, 99);
+    CloseHandle(process.hProcess);
+    std::ifstream file(output, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    file.close();
+    DeleteFileW(output);
+    return ended ? text.str() : "(hung)";
+  };
+  EXPECT_EQ(probe(), Expected("50 % Группа № 1", "1", kFocused));
+  SetWindowTextW(label, L"80 % Группа № 2");
+  Key(VK_UP, Via::kSent);
+  EXPECT_EQ(probe(), Expected("80 % Группа № 2", "2", kFocused));
 }
 
 }  // namespace
