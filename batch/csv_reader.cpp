@@ -62,7 +62,7 @@ bool CsvReader::Next() {
       ++position_;
       const int next = Peek();
       if (next == -1) return false;
-      if (next != '\n') throw CsvError(line_, 1, "a carriage return without a line feed");
+      if (next != '\n') throw CsvError(line_, 1, {MessageId::kCarriageReturn, {}});
       ++position_;
       ++line_;
     } else {
@@ -104,7 +104,7 @@ int CsvReader::ReadUnquoted() {
         return EndOfLine();
       case '"':
         throw CsvError(line_, ends_.size() + 1,
-                       "a quote inside a field that does not start with one");
+                       {MessageId::kQuoteInField, {}});
       default:
         return delimiter_;
     }
@@ -114,7 +114,7 @@ int CsvReader::ReadUnquoted() {
 int CsvReader::ReadQuoted() {
   for (;;) {
     if (position_ == end_ && !Refill()) {
-      throw CsvError(field_lines_.back(), ends_.size() + 1, "the quoted field is never closed");
+      throw CsvError(field_lines_.back(), ends_.size() + 1, {MessageId::kQuoteNotClosed, {}});
     }
     const char* const begin = buffer_.data() + position_;
     const char* const end = buffer_.data() + end_;
@@ -140,7 +140,7 @@ int CsvReader::ReadQuoted() {
       return '\n';
     }
     if (next == '\r') return EndOfLine();
-    throw CsvError(line_, ends_.size() + 1, "text after the closing quote");
+    throw CsvError(line_, ends_.size() + 1, {MessageId::kTextAfterQuote, {}});
   }
 }
 
@@ -150,7 +150,7 @@ int CsvReader::EndOfLine() {
     ++position_;
     ++line_;
   } else if (next != -1) {
-    throw CsvError(line_, ends_.size() + 1, "a carriage return without a line feed");
+    throw CsvError(line_, ends_.size() + 1, {MessageId::kCarriageReturn, {}});
   }
   crlf_ = true;
   return next == -1 ? -1 : '\n';

@@ -18,19 +18,23 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "batch/io.h"
+#include "batch/messages.h"
 
 namespace coolcalc {
 
-// Bad input at a place in it: "line 3, column 2: <what>".
+// Bad input at a place in it: "line 3, column 2: <what>", what() in English.
 class CsvError : public std::runtime_error {
  public:
-  CsvError(std::size_t line, std::size_t column, const std::string& what)
-      : std::runtime_error(what), line(line), column(column) {}
+  CsvError(std::size_t line, std::size_t column, Message message)
+      : std::runtime_error(message.Text(Language::kEnglish)), line(line), column(column),
+        message(std::move(message)) {}
   std::size_t line;
   std::size_t column;  // 0 when the fault is the line's as a whole
+  Message message;
 };
 
 class CsvReader {

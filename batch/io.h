@@ -15,11 +15,21 @@
 #include <string>
 #include <string_view>
 
+#include "batch/messages.h"
+
 namespace coolcalc {
 
 class IoError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  // The system's own text, as it is.
+  explicit IoError(const std::string& what)
+      : std::runtime_error(what), message_{MessageId::kText, {what}} {}
+  explicit IoError(MessageId id)
+      : std::runtime_error(MessageText(id, Language::kEnglish)), message_{id, {}} {}
+  const Message& message() const { return message_; }
+
+ private:
+  Message message_;
 };
 
 class Input {

@@ -33,7 +33,7 @@ Columns FindColumns(const CsvReader& header) {
                                             : nullptr;
     if (!column) continue;
     if (*column != kMissing) {
-      throw CsvError(header.FieldLine(i), i + 1, "a second '" + std::string(name) + "' column");
+      throw CsvError(header.FieldLine(i), i + 1, {MessageId::kSecondColumn, {std::string(name)}});
     }
     *column = i;
   }
@@ -41,7 +41,7 @@ Columns FindColumns(const CsvReader& header) {
                                      std::pair{columns.drop, "drop"},
                                      std::pair{columns.group, "group"}}) {
     if (column == kMissing) {
-      throw CsvError(header.Line(), 0, std::string("the header has no '") + name + "' column");
+      throw CsvError(header.Line(), 0, {MessageId::kNoColumn, {name}});
     }
   }
   return columns;
@@ -65,9 +65,7 @@ class CsvRun {
     const FoundDelimiter found = FindDelimiter(head, kInputColumns);
     if (found.line == 0) return false;  // no header, no objects: nothing to write
     if (found.delimiter == 0) {
-      throw CsvError(found.line, 0,
-                     "the header has no 'power', 'drop' or 'group' column with ',', ';' or a "
-                     "tab between its fields");
+      throw CsvError(found.line, 0, {MessageId::kNoHeader, {}});
     }
     input_.emplace(std::move(head), in_);
     reader_.emplace(*input_, found.delimiter);
@@ -110,17 +108,15 @@ class CsvRun {
       const std::size_t count = reader.FieldCount();
       if (count < width_) {
         throw CsvError(reader.Line(), count + 1,
-                       "too few fields: " + std::to_string(count) + " where the header has " +
-                           std::to_string(width_));
+                       {MessageId::kTooFewFields, {std::to_string(count), std::to_string(width_)}});
       }
       if (count > width_) {
         throw CsvError(reader.FieldLine(width_), width_ + 1,
-                       "more fields than the header's " + std::to_string(width_));
+                       {MessageId::kMoreFields, {std::to_string(width_)}});
       }
       const int group = ParseGroup(reader.Field(columns_.group));
       if (group == kNoGroup) {
-        throw CsvError(reader.FieldLine(columns_.group), columns_.group + 1,
-                       "group must be 1 to 6 or all");
+        throw CsvError(reader.FieldLine(columns_.group), columns_.group + 1, {MessageId::kBadGroup, {}});
       }
       passed_through_.clear();
       for (std::size_t i = 0; i < width_; ++i) {
@@ -129,8 +125,13 @@ class CsvRun {
       }
       const ObjectInputs inputs =
           ReadInputs(reader.Field(columns_.power), reader.Field(columns_.drop));
+      ++counts_.objects;
       for (int g = FirstGroup(group); g <= LastGroup(group); ++g) {
         CalculateGroup(circuit_, inputs, g, row_);
+        ++counts_.rows;
+        if (!row_.fault.empty() && counts_.faulted++ == 0) {
+          counts_.first_fault_line = ListLine(reader.Line());
+        }
         out_.Append(passed_through_);
         AppendResultFields(out_, row_, delimiter_);
         out_.Append(line_end_);
@@ -138,6 +139,8 @@ class CsvRun {
     }
     return true;
   }
+
+  const ListCounts& Counts() const { return counts_; }
 
  private:
   const cooling::CircuitConstants& circuit_;
@@ -155,7 +158,20 @@ class CsvRun {
   std::string_view line_end_;
   std::string passed_through_;
   GroupRow row_;
+  ListCounts counts_;
 };
+
+// In a catch block, the message of a failed read or write or of a lack of memory;
+// any other exception goes on.
+Message CurrentFailure() {
+  try {
+    throw;
+  } catch (const IoError& fault) {
+    return fault.message();
+  } catch (const std::bad_alloc&) {
+    return Message{MessageId::kOutOfMemory, {}};
+  }
+}
 
 // Writes what out still holds, then the message; a failure of that write is only
 // reported.
@@ -171,14 +187,8 @@ void WriteFailure(OutputBuffer& out, Output& err, std::string_view message) {
 }  // namespace
 
 int EndAfterFailure(OutputBuffer& out, Output& err) {
-  try {
-    throw;
-  } catch (const IoError& fault) {
-    // A failed read: what was calculated before it is still written.
-    WriteFailure(out, err, fault.what());
-  } catch (const std::bad_alloc&) {
-    WriteFailure(out, err, "out of memory");
-  }
+  // A failed read: what was calculated before it is still written.
+  WriteFailure(out, err, CurrentFailure().Text(Language::kEnglish));
   return 1;
 }
 
@@ -197,6 +207,9 @@ struct ListSession::State {
   std::optional<CsvRun> csv;
   bool finished = false;
   int status = 0;
+  // How the list stopped, where it did (0: nowhere in particular).
+  coolcalc::Message fault;
+  std::size_t fault_line = 0, fault_column = 0;
 };
 
 ListSession::ListSession(const cooling::CircuitConstants& circuit, bool decimal_comma, Input& in,
@@ -208,6 +221,22 @@ ListSession::~ListSession() = default;
 int ListSession::status() const { return state_->status; }
 
 std::size_t ListSession::LinesRead() const { return state_->csv ? state_->csv->LinesRead() : 0; }
+
+const ListCounts& ListSession::Counts() const {
+  static const ListCounts none;
+  return state_->csv ? state_->csv->Counts() : none;
+}
+
+std::string ListSession::StopMessage(Language language) const {
+  const State& s = *state_;
+  if (!s.finished || s.status == 0) return "";
+  const std::string what = s.fault.Text(language);
+  if (s.fault_line == 0) return what;
+  const std::string line = std::to_string(s.fault_line);
+  if (s.fault_column == 0) return MessageText(MessageId::kAtLine, language, {line, what});
+  return MessageText(MessageId::kAtLineColumn, language,
+                     {line, std::to_string(s.fault_column), what});
+}
 
 bool ListSession::Step(std::size_t rows) {
   State& s = *state_;
@@ -233,12 +262,17 @@ bool ListSession::Step(std::size_t rows) {
     buffer.Flush();
     return finish(0);
   } catch (const CsvError& fault) {
-    std::string message = "line " + std::to_string(s.csv->ListLine(fault.line));
-    if (fault.column != 0) message += ", column " + std::to_string(fault.column);
-    WriteFailure(buffer, s.err, message + ": " + fault.what());
-    return finish(2);
+    s.fault = fault.message;
+    s.fault_line = s.csv->ListLine(fault.line);
+    s.fault_column = fault.column;
+    finish(2);
+    WriteFailure(buffer, s.err, StopMessage(Language::kEnglish));
+    return false;
   } catch (...) {
-    return finish(EndAfterFailure(buffer, s.err));
+    s.fault = CurrentFailure();
+    finish(1);
+    WriteFailure(buffer, s.err, StopMessage(Language::kEnglish));
+    return false;
   }
 }
 

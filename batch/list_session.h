@@ -35,15 +35,25 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "batch/io.h"
+#include "batch/messages.h"
 #include "cooling/cooling_model.h"
 
 namespace coolcalc {
 
 struct ListPart {
   std::size_t first_line = 1;  // the list's line on which the part's rows start
+};
+
+// What a list's run has worked so far.
+struct ListCounts {
+  std::size_t objects = 0;           // the rows of the list read and calculated
+  std::size_t rows = 0;              // the rows written (six for a group "all")
+  std::size_t faulted = 0;           // of them, those with a fault
+  std::size_t first_fault_line = 0;  // the list's line of the first such object; 0: none
 };
 
 class ListSession {
@@ -62,6 +72,11 @@ class ListSession {
   // The line feeds of the list read so far (not counting the header's, in a part):
   // the next part starts on the list's line first_line + LinesRead().
   std::size_t LinesRead() const;
+  const ListCounts& Counts() const;
+  // Once Step has returned false with a status other than 0, how the list
+  // stopped: the message written on err after "coolcalc: " (English), or the
+  // page's (Russian, batch/messages.h). Empty otherwise.
+  std::string StopMessage(Language language) const;
 
  private:
   struct State;

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "cooling/circuits/second_circuit.h"
@@ -159,3 +161,108 @@ TEST(ListSessionTest, HeaderSizeIsTheFirstRecordWithItsLineEnd) {
 }
 
 }  // namespace
+
+// The table of messages: each id in its place with both texts, the same
+// arguments in both, and the Russian its own.
+TEST(ListMessagesTest, EveryMessageHasItsEnglishAndRussianText) {
+  const auto arguments = [](std::string_view text) {
+    std::string found;
+    for (std::size_t at = text.find('%'); at != std::string_view::npos; at = text.find('%', at + 1)) {
+      found += text.substr(at, 2);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  for (std::size_t i = 0; i < std::size(coolcalc::kMessages); ++i) {
+    const coolcalc::MessageTexts& m = coolcalc::kMessages[i];
+    EXPECT_EQ(static_cast<std::size_t>(m.id), i) << m.english;
+    EXPECT_FALSE(m.english.empty()) << i;
+    EXPECT_FALSE(m.russian.empty()) << m.english;
+    EXPECT_EQ(arguments(m.english), arguments(m.russian)) << m.english;
+    if (m.id != coolcalc::MessageId::kText) {
+      EXPECT_NE(m.english, m.russian) << m.english;
+    }
+  }
+  EXPECT_EQ(static_cast<std::size_t>(coolcalc::MessageId::kOutOfMemory) + 1,
+            std::size(coolcalc::kMessages));
+}
+
+// Each way a list stops: coolcalc's English on err, and the page's Russian from
+// the same table, with the same line and column.
+TEST(ListMessagesTest, AStoppedListSaysWhyInEitherLanguage) {
+  const struct {
+    std::string input;
+    std::string english, russian;
+  } cases[] = {
+      {"power,drop,group\n1000,10,1\n1000,10,7\n", "line 3, column 3: group must be 1 to 6 or all",
+       "Строка 3, столбец 3: группа должна быть от 1 до 6 или all"},
+      {"power,drop,group,power\n", "line 1, column 4: a second 'power' column",
+       "Строка 1, столбец 4: второй столбец «power»"},
+      {"power,group\n", "line 1: the header has no 'drop' column",
+       "Строка 1: в заголовке нет столбца «drop»"},
+      {"\na,b\n",
+       "line 2: the header has no 'power', 'drop' or 'group' column with ',', ';' or a tab "
+       "between its fields",
+       "Строка 2: в заголовке нет столбцов power, drop и group, разделенных «,», «;» или "
+       "табуляцией"},
+      {"power,drop,group\n1000,10\n", "line 2, column 3: too few fields: 2 where the header has 3",
+       "Строка 2, столбец 3: полей меньше, чем в заголовке: 2 вместо 3"},
+      {"power,drop,group\n1000,10,1,x\n", "line 2, column 4: more fields than the header's 3",
+       "Строка 2, столбец 4: полей больше, чем в заголовке (3)"},
+      {"power,drop,group\r1000", "line 1, column 3: a carriage return without a line feed",
+       "Строка 1, столбец 3: возврат каретки без перевода строки"},
+      {"power,drop,group\n10\"00,10,1\n",
+       "line 2, column 1: a quote inside a field that does not start with one",
+       "Строка 2, столбец 1: кавычка внутри поля, которое не начинается с кавычки"},
+      {"power,drop,group\n1000,10,\"1\n\n", "line 2, column 3: the quoted field is never closed",
+       "Строка 2, столбец 3: поле в кавычках не закрыто до конца файла"},
+      {"power,drop,group\n\"1000\"x,10,1\n", "line 2, column 1: text after the closing quote",
+       "Строка 2, столбец 1: текст после закрывающей кавычки"},
+  };
+  for (const auto& c : cases) {
+    coolcalc::StringInput in(c.input);
+    coolcalc::StringOutput out, err;
+    ListSession session(cooling::kWaterCircuit, false, in, out, err);
+    while (session.Step(1)) {
+    }
+    EXPECT_EQ(session.status(), 2) << c.input;
+    EXPECT_EQ(err.text, "coolcalc: " + c.english + "\n") << c.input;
+    EXPECT_EQ(session.StopMessage(coolcalc::Language::kEnglish), c.english) << c.input;
+    EXPECT_EQ(session.StopMessage(coolcalc::Language::kRussian), c.russian) << c.input;
+  }
+
+  struct FailingRead : coolcalc::Input {
+    std::size_t Read(char*, std::size_t) override {
+      throw coolcalc::IoError(coolcalc::MessageId::kFileNotRead);
+    }
+  } unreadable;
+  coolcalc::StringOutput out, err;
+  ListSession session(cooling::kWaterCircuit, false, unreadable, out, err);
+  while (session.Step(1)) {
+  }
+  EXPECT_EQ(session.status(), 1);
+  EXPECT_EQ(err.text, "coolcalc: the file could not be read\n");
+  EXPECT_EQ(session.StopMessage(coolcalc::Language::kRussian), "Файл не удалось прочитать");
+}
+
+// What a run worked: the rows read, the rows written, those with a fault and the
+// list's line of the first of them, in a part as in the whole list.
+TEST(ListSessionTest, CountsTheRowsReadWrittenAndFaulted) {
+  const std::string list = "power,drop,group\n1000,10,1\n1000,10,all\n\"1\n000\",0,2\n1000,0,3\n";
+  for (const auto& [part, first_fault_line] :
+       {std::pair{std::optional<ListPart>{}, std::size_t{4}},
+        std::pair{std::optional<ListPart>{ListPart{101}}, std::size_t{103}}}) {
+    coolcalc::StringInput in(list);
+    coolcalc::StringOutput out, err;
+    ListSession session(cooling::kWaterCircuit, false, in, out, err, part);
+    while (session.Step(1)) {
+    }
+    EXPECT_EQ(session.status(), 0);
+    const coolcalc::ListCounts& counts = session.Counts();
+    EXPECT_EQ(counts.objects, 4u);
+    EXPECT_EQ(counts.rows, 9u);
+    EXPECT_EQ(counts.faulted, 2u);
+    EXPECT_EQ(counts.first_fault_line, first_fault_line);
+    EXPECT_EQ(session.StopMessage(coolcalc::Language::kRussian), "");
+  }
+}

@@ -9,15 +9,20 @@
 //   batchRead(pointer, size) -> bytes copied into the memory at pointer, 0 at the end
 //   batchWrite(pointer, size) the next bytes of the results
 //   batchError(pointer, size) the next bytes of coolcalc's error output
+// and, once a batch has ended, core_batch_summary gives what it worked and how it
+// stopped, in Russian.
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "batch/io.h"
 #include "batch/list_session.h"
 #include "cooling/circuits/second_circuit.h"
 #include "cooling/circuits/water_circuit.h"
+#include "web/core/json_text.h"
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten/emscripten.h>
@@ -42,7 +47,7 @@ class PageInput : public coolcalc::Input {
  public:
   std::size_t Read(char* buffer, std::size_t size) override {
     const int got = batch_read(buffer, static_cast<int>(size > (1u << 30) ? (1u << 30) : size));
-    if (got < 0) throw coolcalc::IoError("the file could not be read");
+    if (got < 0) throw coolcalc::IoError(coolcalc::MessageId::kFileNotRead);
     return static_cast<std::size_t>(got);
   }
 };
@@ -69,9 +74,27 @@ struct BatchRun {
   coolcalc::ListSession session;
 };
 
-// One batch at a time in a worker, and the lines the last one read.
+// One batch at a time in a worker, and the lines the last one read and its summary.
 std::unique_ptr<BatchRun> current;
 std::size_t last_lines = 0;
+std::string last_summary = "{}";
+
+std::string Summary(const coolcalc::ListSession& session) {
+  const coolcalc::ListCounts& counts = session.Counts();
+  web::JsonText json;
+  json.Open('{');
+  for (const auto& [key, value] : {std::pair{"objects", counts.objects},
+                                   std::pair{"rows", counts.rows},
+                                   std::pair{"faulted", counts.faulted},
+                                   std::pair{"firstFaultLine", counts.first_fault_line}}) {
+    json.Key(key);
+    json.Raw(std::to_string(value));
+  }
+  json.Key("message");
+  json.String(session.StopMessage(coolcalc::Language::kRussian));
+  json.Close('}');
+  return json.Take();
+}
 
 }  // namespace
 
@@ -85,6 +108,7 @@ CORE_EXPORT void core_batch_start(int form, int decimal_comma, double first_line
   current = std::make_unique<BatchRun>(form == 1 ? cooling::kSecondCircuit : cooling::kWaterCircuit,
                                        decimal_comma != 0, part);
   last_lines = 0;
+  last_summary = "{}";
 }
 
 // Works up to rows more rows of the list: -1 while rows remain, then coolcalc's
@@ -94,6 +118,7 @@ CORE_EXPORT int core_batch_step(int rows) {
   if (current->session.Step(static_cast<std::size_t>(rows > 0 ? rows : 1))) return -1;
   const int status = current->session.status();
   last_lines = current->session.LinesRead();
+  last_summary = Summary(current->session);
   current.reset();
   return status;
 }
@@ -109,3 +134,7 @@ CORE_EXPORT int core_batch_header_size(const char* text, int size) {
   return static_cast<int>(
       coolcalc::HeaderSize(std::string_view(text, static_cast<std::size_t>(size))));
 }
+
+// The last batch's summary as JSON: {"objects", "rows", "faulted", "firstFaultLine"
+// (coolcalc::ListCounts), "message": how it stopped, in Russian, "" when it ended well}.
+CORE_EXPORT const char* core_batch_summary() { return last_summary.c_str(); }
