@@ -12,6 +12,12 @@
 //   > wait 1006 text    (until the text is that, 30 s; answers the text)
 //   > rect 1004         < 108 204 229 225  (the window's screen rectangle)
 //   > grid              < table 14, then "ID cell NAME" for ids 1..14
+//   > acc 1007          < what a screen reader reads of the control's
+//                         OBJID_CLIENT: "role spinbutton", "name 50 % Группа № 1",
+//                         "value 1", "description 1 – 6", "children 0" ("(none)"
+//                         for a property it does not have)
+//   > acc-list          < "ID CLASS ROLE NAME" for every window in the main window
+//                         (a label without an ID has 0), in z-order
 //   > wait-box          < the box's title, then its text; presses OK
 //   > wait-exit         < exit 0        > close (WM_CLOSE, then wait-exit)
 // A control is found among all the main window's descendants by its ID (the
@@ -145,6 +151,7 @@ class Driver {
     }
     if (command == "wait-box") return WaitBox();
     if (command == "grid") return Grid();
+    if (command == "acc-list") return AccList();
     if (words.size() < 2) return Fail("no control ID");
     HWND control = Control(std::atoi(words[1].c_str()));
     if (!control) return Fail("no control " + words[1]);
@@ -185,6 +192,7 @@ class Driver {
       Line(Narrow(now));
       return now == text || Fail("still \"" + Narrow(now) + "\"");
     }
+    if (command == "acc") return Acc(control);
     if (command == "rect") {
       RECT r{};
       GetWindowRect(control, &r);
@@ -272,9 +280,100 @@ class Driver {
   static std::string RoleName(IAccessible* object, VARIANT child) {
     VARIANT role{};
     if (object->get_accRole(child, &role) != S_OK || role.vt != VT_I4) return "(no role)";
-    if (role.lVal == ROLE_SYSTEM_TABLE) return "table";
-    if (role.lVal == ROLE_SYSTEM_CELL) return "cell";
-    return "role" + std::to_string(role.lVal);
+    switch (role.lVal) {
+      case ROLE_SYSTEM_TABLE:
+        return "table";
+      case ROLE_SYSTEM_CELL:
+        return "cell";
+      case ROLE_SYSTEM_PUSHBUTTON:
+        return "pushbutton";
+      case ROLE_SYSTEM_TEXT:
+        return "text";
+      case ROLE_SYSTEM_STATICTEXT:
+        return "statictext";
+      case ROLE_SYSTEM_SPINBUTTON:
+        return "spinbutton";
+      case ROLE_SYSTEM_CLIENT:
+        return "client";
+      case ROLE_SYSTEM_WINDOW:
+        return "window";
+      default:
+        return "role" + std::to_string(role.lVal);
+    }
+  }
+
+  // A text property of an object: its text, "(none)" when it has none (an
+  // answer other than S_OK), "" for an empty one.
+  using TextGetter = HRESULT (STDMETHODCALLTYPE IAccessible::*)(VARIANT, BSTR*);
+  static std::string PropertyOf(IAccessible* object, TextGetter getter) {
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR text = nullptr;
+    const HRESULT got = (object->*getter)(self, &text);
+    const std::string out =
+        got == S_OK && text ? Narrow(std::wstring(text, SysStringLen(text))) : "(none)";
+    SysFreeString(text);
+    return out;
+  }
+
+  static IAccessible* ClientObject(HWND window, HRESULT* got) {
+    IAccessible* object = nullptr;
+    *got = AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
+                                      __uuidof(IAccessible), reinterpret_cast<void**>(&object));
+    if (FAILED(*got)) object = nullptr;
+    return object;
+  }
+
+  static bool FailCode(const std::string& what, HRESULT got) {
+    char code[16];
+    std::snprintf(code, sizeof code, "%08lx", static_cast<unsigned long>(got));
+    return Fail(what + " " + code);
+  }
+
+  bool Acc(HWND control) {
+    HRESULT got = S_OK;
+    IAccessible* object = ClientObject(control, &got);
+    if (!object) return FailCode("AccessibleObjectFromWindow", got);
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    Line("role " + RoleName(object, self));
+    Line("name " + PropertyOf(object, &IAccessible::get_accName));
+    Line("value " + PropertyOf(object, &IAccessible::get_accValue));
+    Line("description " + PropertyOf(object, &IAccessible::get_accDescription));
+    long count = 0;
+    const HRESULT counted = object->get_accChildCount(&count);
+    Line("children " + (SUCCEEDED(counted) ? std::to_string(count) : std::string("(none)")));
+    object->Release();
+    return true;
+  }
+
+  bool AccList() {
+    std::vector<HWND> windows;
+    EnumChildWindows(
+        main_,
+        [](HWND window, LPARAM list) {
+          reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    for (HWND window : windows) {
+      HRESULT got = S_OK;
+      IAccessible* object = ClientObject(window, &got);
+      std::string role = "(no object)", name;
+      if (object) {
+        VARIANT self{};
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        role = RoleName(object, self);
+        name = PropertyOf(object, &IAccessible::get_accName);
+        object->Release();
+      }
+      Line(std::to_string(GetDlgCtrlID(window)) + " " + Narrow(ClassOf(window)) + " " + role + " " +
+           name);
+    }
+    return true;
   }
 
   std::wstring class_name_;
