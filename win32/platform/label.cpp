@@ -50,8 +50,12 @@ SIZE Label::Size() const {
 void Label::Fit() {
   if (!font_) return;
   const SIZE size = TextExtent(font_, Text());
-  SetWindowPos(hwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  InvalidateRect(hwnd(), nullptr, TRUE);
+  const SIZE now = Size();
+  // The static repaints itself for its new text; only a new size is news to
+  // the window (moving a child costs more than drawing it).
+  if (size.cx != now.cx || size.cy != now.cy) {
+    SetWindowPos(hwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
 LRESULT CALLBACK Label::Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
