@@ -30,7 +30,7 @@ wine_find >/dev/null 2>&1 || not_run "wine64 is not installed"
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCALC_WINDOWS_BENCHMARKS=ON >/dev/null
-cmake --build "$build" --target bench_windows >/dev/null
+cmake --build "$build" --target bench_windows bench_spin_step >/dev/null
 
 # winpath PATH: the path as the programs under wine see it (Z: is /).
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
@@ -42,6 +42,9 @@ BENCH_SUMMARY="$(winpath "$rows")" "$root/win32/tests/wine_gui_run.sh" "$build/w
   "$(winpath "$apps/brinapp.exe")" "$(winpath "$apps/tarlapp.exe")" \
   "$(winpath "$apps/quelapp.exe")" "$(winpath "$build/bench-windows/bench_bare_window.exe")" \
   --runs "${WINDOWS_BENCH_RUNS:-15}" --steps "${WINDOWS_BENCH_STEPS:-500}"
+# A spin step as the program's own message loop runs it.
+BENCH_SUMMARY="$(winpath "$rows")" "$root/win32/tests/wine_gui_run.sh" "$build/wine-template" \
+  "$build/bench-windows/bench_spin_step.exe" "${WINDOWS_BENCH_STEPS:-500}"
 
 # The Qt window's start on Linux, from bench_startup's row of this run, if any.
 qt=""

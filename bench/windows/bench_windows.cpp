@@ -271,13 +271,12 @@ bool SpinStep(const std::wstring& subject, const std::wstring& peer, int count) 
   }
   const double s = bench::Median(steps[0].seconds), p = bench::Median(steps[1].seconds);
   const bool right = steps[0].wrong == 0 && steps[1].wrong == 0;
+  // Judged in the program's own process (bench_spin_step): here the figure holds
+  // wine's messages between two processes too, for information.
   bench::SummaryRow(
-      bench::Format("Windows: one spin step (arrow, recalculation, repaint), wine64 (%d)", count),
-      Ms(s), Ms(p) + " (bare window: one static's text)", bench::Format("%.2fx", s / p), "<= 1 ms",
-      right ? bench::Verdict(s <= 1e-3,
-                             bench::Format("the program's own share (subject - peer) %s; the "
-                                           "rest is wine's cross-process messages",
-                                           Ms(s - p).c_str()))
+      bench::Format("  one spin step sent from another process, wine64 (%d), for information", count),
+      Ms(s), Ms(p) + " (bare window: one static's text)", bench::Format("%.2fx", s / p), "-",
+      right ? bench::Format("the program's own share (subject - peer) %s", Ms(s - p).c_str())
             : bench::Format("NOT met: %d / %d steps showed the wrong group", steps[0].wrong,
                             steps[1].wrong));
   return true;
