@@ -98,6 +98,41 @@ windows_zip() {
   return "$status"
 }
 
+# windows_msi OUT: the Windows installer (tools/windows_msi.sh, from the same
+# build as the zip) into OUT, installed, started from its shortcuts, upgraded
+# over and uninstalled under wine64 (tools/windows_msi_check.sh) with a package
+# of a lower version built beside it, outside OUT.
+windows_msi() {
+  local out="$1"
+  if [ ! -x tools/windows_msi.sh ]; then
+    echo "This commit has no tools/windows_msi.sh: no Windows installer." >&2
+    return 1
+  fi
+  local msi
+  msi=$(tools/windows_msi.sh "$out" "$PWD/build/release-windows" | tail -n 1) || return 1
+  echo "$msi: $(stat -c %s "$msi") bytes"
+  # The older version: the major's one less (0.9.0 before 1.0.0), else the minor's, the patch's.
+  local version major minor patch older
+  version=$(msiinfo export "$msi" Property | tr -d '\r' | awk -F '\t' '$1 == "ProductVersion" { print $2 }')
+  IFS=. read -r major minor patch <<<"$version"
+  if [ "$major" -gt 0 ]; then older="$((major - 1)).9.0"
+  elif [ "$minor" -gt 0 ]; then older="0.$((minor - 1)).0"
+  elif [ "$patch" -gt 0 ]; then older="0.0.$((patch - 1))"
+  else echo "the version $version has none below it to upgrade from" >&2; return 1
+  fi
+  local scratch status=0
+  scratch=$(mktemp -d)
+  if ! older=$(CALC_MSI_VERSION="$older" tools/windows_msi.sh "$scratch" "$PWD/build/release-windows" |
+               tail -n 1); then
+    status=1
+  elif ! tools/windows_msi_check.sh "$msi" "$older" "$PWD/build/release-windows/wine-gui-template"; then
+    echo "$(basename "$msi") does not install, start, upgrade and uninstall cleanly under wine64" >&2
+    status=1
+  fi
+  rm -rf "$scratch"
+  return "$status"
+}
+
 # web_zip OUT: where the commit has the browser page (web/), the folder the
 # amd64 release build wrote (its target web_page, build/release-amd64/web/, the
 # same files the packages install), zipped reproducibly into OUT.
@@ -133,9 +168,9 @@ PY
 }
 
 # check_reproducible OUT: clones this commit into a folder elsewhere, builds both
-# .deb and the Windows zip there without ccache, and compares them with OUT's
-# byte for byte. On a difference it names the files that differ and keeps the
-# clone.
+# .deb, the Windows zip and the installer there without ccache, and compares
+# them with OUT's byte for byte. On a difference it names the files that differ
+# and keeps the clone.
 check_reproducible() {
   local out="$1" commit second
   commit=$(git rev-parse HEAD)
@@ -157,8 +192,14 @@ check_reproducible() {
     echo "the second build (Windows) in $second/clone failed" >&2
     return 1
   fi
+  if [ -x "$second/clone/tools/windows_msi.sh" ] &&
+     ! CCACHE_DISABLE=1 "$second/clone/tools/windows_msi.sh" "$second/debs" \
+       "$second/clone/build/release-windows" >/dev/null; then
+    echo "the second build (Windows installer) in $second/clone failed" >&2
+    return 1
+  fi
   local deb name
-  for deb in "$second"/debs/*.deb "$second"/debs/*-windows-x86_64.zip; do
+  for deb in "$second"/debs/*.deb "$second"/debs/*-windows-x86_64.{zip,msi}; do
     [ -e "$deb" ] || continue
     name=$(basename "$deb")
     echo "sha256 $(sha256sum <"$out/$name" | cut -d' ' -f1)  $PWD/$out/$name"
@@ -172,6 +213,13 @@ check_reproducible() {
       case "$name" in
         *.zip) unzip -q "$out/$name" -d "$second/diff/a/$name"
                unzip -q "$deb" -d "$second/diff/b/$name" ;;
+        *.msi) local side file
+               for side in "a=$PWD/$out/$name" "b=$deb"; do
+                 file=${side#*=}
+                 mkdir -p "$second/diff/${side%%=*}/$name"
+                 (cd "$second/diff/${side%%=*}/$name" && msiextract "$file" >/dev/null &&
+                   msiinfo suminfo "$file" >suminfo.txt)
+               done ;;
         *) dpkg-deb -R "$out/$name" "$second/diff/a/$name"
            dpkg-deb -R "$deb" "$second/diff/b/$name" ;;
       esac

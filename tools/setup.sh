@@ -41,6 +41,8 @@ RELEASE_PACKAGES=(
   g++-aarch64-linux-gnu qemu-user googletest
   qt6-base-dev:arm64 libgl-dev:arm64 libx11-dev:arm64 libxcb1-dev:arm64
   mingw-w64 wine64 fonts-wine zip unzip
+  # the Windows installer: wixl and msibuild, and a fixed clock for wixl
+  wixl msitools faketime
 )
 
 # The browser page (web/): its core compiled by emscripten, its tests on
