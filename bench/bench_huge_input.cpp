@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QtTest>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "bench/summary.h"
 #include "bench/window_bench.h"
@@ -85,6 +87,21 @@ Split Measure(const QString& text, const char* edit) {
 
 int main(int argc, char** argv) {
   bench::WindowBench bench(argc, argv);
+
+  // bench_huge_input --one-text digits|blanks CHARS RUNS: our code's time for
+  // one paste of CHARS characters (digits into the power edit, or "12,5" and
+  // blanks into the drop edit), one line of seconds a run, for the page's
+  // benchmark (bench/web_bench.js) to set beside the page's for the same text.
+  if (argc == 5 && std::string(argv[1]) == "--one-text") {
+    const bool digits = std::string(argv[2]) == "digits";
+    const int chars = std::atoi(argv[3]);
+    const QString text = digits ? QString(chars, QLatin1Char('7'))
+                                : "12,5" + QString(chars - 4, QLatin1Char(' '));
+    for (int run = 0; run < std::atoi(argv[4]); ++run) {
+      std::printf("%.9f\n", Measure(text, digits ? "LabeledEdit1" : "LabeledEdit2").click);
+    }
+    return 0;
+  }
 
   struct Case {
     const char* name;

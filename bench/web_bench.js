@@ -3,7 +3,7 @@
 // run. Not a test: it never fails on speed.
 //
 //   node bench/web_bench.js PAGE_DIR COOLCALC OBJECTS_1M.csv OBJECTS_200MB.csv [--runs N]
-//                           [--only bytes|load|change|batch|memory]
+//                           [--only bytes|load|change|long|batch|memory]
 //
 // PAGE_DIR is the built page (build-bench/web), COOLCALC the native program, the
 // two CSV files random objects (bench.sh writes them). The peer of the load and
@@ -11,7 +11,9 @@
 // and scripts, with js/core.js answering the core's calls from answers the real
 // core gave earlier in this run (core_wasm.js and cooling_core.js left empty), so
 // it fills the same texts into the same controls. Prints its figures and adds its
-// rows to $BENCH_SUMMARY (bench/summary.h), or prints them.
+// rows to $BENCH_SUMMARY (bench/summary.h), or prints them. The peer of a long
+// input is the desktop window's own code for the same text (bench_huge_input
+// --one-text, beside COOLCALC in the benchmark build, or $BENCH_HUGE_INPUT).
 "use strict";
 const childProcess = require("child_process");
 const crypto = require("crypto");
@@ -31,7 +33,7 @@ if (runsAt >= 0) {
   runs = Math.max(3, Number(args[runsAt + 1]) || runs);
   args.splice(runsAt, 2);
 }
-let only = null;  // one part: bytes, load, change, batch or memory
+let only = null;  // one part: bytes, load, change, long, batch or memory
 const onlyAt = args.indexOf("--only");
 if (onlyAt >= 0) {
   only = args[onlyAt + 1];
@@ -40,7 +42,7 @@ if (onlyAt >= 0) {
 const part = (name) => only === null || only === name;
 if (args.length !== 4) {
   console.error("usage: node bench/web_bench.js PAGE_DIR COOLCALC OBJECTS_1M.csv OBJECTS_200MB.csv " +
-                "[--runs N] [--only bytes|load|change|batch|memory]");
+                "[--runs N] [--only bytes|load|change|long|batch|memory]");
   process.exit(2);
 }
 const [pageDir, coolcalc, objects1m, objectsBig] = [path.resolve(args[0]), path.resolve(args[1]),
@@ -294,6 +296,56 @@ async function changes(browser, dir, count, groupsShown, bare) {
   return result;
 }
 
+// A long input calculated: the text put into the edit (not timed), then the
+// click on "Расчет" handled (the core reading it, the outputs, the error box
+// opened with the reader's message) and the style and layout it causes, each
+// click in a frame of its own. kind: "digits" into the power (the reader's
+// box) or "blanks", 12,5 and blanks into the drop (results), as bench_huge_input
+// --one-text pastes them.
+async function longInput(browser, dir, kind, chars, count) {
+  const server = await staticServer(dir, ISOLATED);  // a 5 us clock
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(server.url);
+  await page.locator("html[data-ready=true]").waitFor();
+  const result = await page.evaluate(async ({kind, chars, count}) => {
+    const frame = () => new Promise((resolve) => requestAnimationFrame(() => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = resolve;
+      channel.port2.postMessage(0);
+    }));
+    const calculator = CoolingPage.page.calculators[0];
+    const box = document.querySelector('[data-control="ErrorBox"]');
+    const edit = kind === "digits" ? calculator.power : calculator.drop;
+    const text = kind === "digits" ? "7".repeat(chars) : "12,5" + " ".repeat(chars - 4);
+    const times = [];
+    let wrong = 0;
+    for (let i = 0; i < count; i++) {
+      edit.value = text.slice(0, chars - 1) + text[chars - 1];  // a text of its own each time
+      edit.dispatchEvent(new Event("input", {bubbles: true}));
+      await frame();
+      const start = performance.now();
+      calculator.button.click();
+      document.body.getBoundingClientRect();
+      times.push(performance.now() - start);
+      if (box.open !== (kind === "digits")) wrong++;
+      if (box.open) box.close();
+      await frame();
+    }
+    return {times, wrong};
+  }, {kind, chars, count});
+  await context.close();
+  server.close();
+  return result;
+}
+
+function desktopLongInput(program, kind, chars, count) {
+  const run = childProcess.spawnSync(program, ["--one-text", kind, String(chars), String(count)],
+                                     {env: {...process.env, QT_QPA_PLATFORM: "offscreen"}, encoding: "utf8"});
+  if (run.status !== 0) throw new Error(program + " failed: " + run.stderr);
+  return run.stdout.trim().split("\n").map((line) => Number(line) * 1000);
+}
+
 // The CSV batch over a file: the time from the file's choice to the status
 // "done", with the size and SHA-256 of what "Сохранить CSV" would save.
 async function batchOnce(browser, dir, file, digest) {
@@ -472,24 +524,33 @@ async function memory(file) {
 
     }
 
-    // Load, alternating in one tab, after one unmeasured load of each.
+    // Load, alternating in one tab, after one unmeasured load of each; between
+    // the two of each round, the page in a tab of a phone's screen (390 x 844 at
+    // twice the density: the page's one-column layout).
     if (part("load")) {
       const loadContext = await browser.newContext();
       await loadContext.addInitScript(watchFirstResults);
       const tab = await loadContext.newPage();
+      const phoneContext = await browser.newContext({viewport: {width: 390, height: 844}, deviceScaleFactor: 2});
+      await phoneContext.addInitScript(watchFirstResults);
+      const phone = await phoneContext.newPage();
       await loadOnce(tab, pageDir);
       await loadOnce(tab, peerDir);
-      const subjectLoads = [], peerLoads = [], readyLoads = [], loadRatios = [];
+      await loadOnce(phone, pageDir);
+      const subjectLoads = [], peerLoads = [], readyLoads = [], loadRatios = [], phoneLoads = [], phoneRatios = [];
       for (let i = 0; i < runs; i++) {
-        const order = i % 2 === 0 ? [pageDir, peerDir] : [peerDir, pageDir];
+        const order = i % 2 === 0 ? [pageDir, "phone", peerDir] : [peerDir, "phone", pageDir];
         const got = {};
-        for (const dir of order) got[dir] = await loadOnce(tab, dir);
+        for (const dir of order) got[dir] = dir === "phone" ? await loadOnce(phone, pageDir) : await loadOnce(tab, dir);
         subjectLoads.push(got[pageDir].painted);
         readyLoads.push(got[pageDir].ready);
         peerLoads.push(got[peerDir].painted);
         loadRatios.push(got[pageDir].painted / got[peerDir].painted);
+        phoneLoads.push(got.phone.painted);
+        phoneRatios.push(got.phone.painted / got[pageDir].painted);
       }
       await loadContext.close();
+      await phoneContext.close();
       const loadS = median(subjectLoads), loadP = median(peerLoads), loadR = median(loadRatios);
       console.log(`\nNavigation to the first results painted, file://, in one tab, ${runs} of each alternating:`);
       console.log(`  page:             median ${ms(loadS)} (quartiles ${ms(quantile(subjectLoads, 0.25))}-${ms(quantile(subjectLoads, 0.75))}); results in the controls at ${ms(median(readyLoads))}`);
@@ -498,6 +559,11 @@ async function memory(file) {
       summaryRow(`page: navigation to first results painted (median of ${runs})`, ms(loadS),
                  "same markup, no WebAssembly: " + ms(loadP), loadR.toFixed(2) + "x", "<= 100 ms; <= 1.5x",
                  verdict(loadS <= 100 && loadR <= 1.5, loadS > 100 ? "over 100 ms" : "over 1.5x"));
+      const phoneS = median(phoneLoads), phoneR = median(phoneRatios);
+      console.log(`  the page at 390 x 844 (x2): median ${ms(phoneS)} (quartiles ${ms(quantile(phoneLoads, 0.25))}-${ms(quantile(phoneLoads, 0.75))}); / the page of the same round: median ${phoneR.toFixed(2)}x`);
+      summaryRow(`page at 390 px: navigation to first results painted (median of ${runs})`, ms(phoneS),
+                 "the page at 1280 px, same rounds: " + ms(loadS), phoneR.toFixed(2) + "x", "<= 1.5x",
+                 verdict(phoneR <= 1.5, "over 1.5x"));
 
     }
 
@@ -554,6 +620,40 @@ async function memory(file) {
         summaryRow(`page: the same with the style and layout it causes, Все группы ${part}`, us(page),
                    "one text rewritten in a bare page: " + us(bare), (page / bare).toFixed(2) + "x", "-",
                    "for information: the browser's style and layout");
+      }
+    }
+
+    // A 1 M-character input, page and desktop alternating, three rounds.
+    if (part("long")) {
+      const program = process.env.BENCH_HUGE_INPUT ||
+                      path.join(path.dirname(coolcalc), "..", "..", "bench", "bench_huge_input");
+      const chars = 1000000;
+      for (const [kind, what] of [["digits", "digits into the power (the reader's box)"],
+                                  ["blanks", "12,5 and blanks into the drop (results)"]]) {
+        const title = `page: a 1 M-character input calculated, ${what}`;
+        if (!fs.existsSync(program)) {
+          summaryRow(title, "-", "-", "-", "<= 1.5x the desktop's", "not run: no " + program);
+          continue;
+        }
+        const pageTimes = [], desktopTimes = [];
+        let wrong = 0;
+        const each = Math.max(3, Math.round(runs / 3));
+        for (let round = 0; round < 3; round++) {
+          const got = await longInput(browser, pageDir, kind, chars, each);
+          pageTimes.push(...got.times);
+          wrong += got.wrong;
+          desktopTimes.push(...desktopLongInput(program, kind, chars, each));
+        }
+        const p = median(pageTimes), d = median(desktopTimes), ratio = p / d;
+        console.log(`\nA 1 M-character input, ${what}, "Расчет" clicked, ${pageTimes.length} of each in three rounds:`);
+        console.log(`  page (the click handled, then style and layout): median ${ms(p)} ` +
+                    `(quartiles ${ms(quantile(pageTimes, 0.25))}-${ms(quantile(pageTimes, 0.75))})`);
+        console.log(`  desktop (bench_huge_input --one-text: read, recalculated, box opened and answered): ` +
+                    `median ${ms(d)} (quartiles ${ms(quantile(desktopTimes, 0.25))}-${ms(quantile(desktopTimes, 0.75))})`);
+        if (wrong > 0) console.log(`  ${wrong} clicks did not end as the text should (the box, or none)`);
+        summaryRow(title + ` (median of ${pageTimes.length})`, ms(p), "desktop window, same text: " + ms(d),
+                   ratio.toFixed(2) + "x", "<= 1.5x the desktop's",
+                   verdict(ratio <= 1.5 && wrong === 0, wrong ? "a click went wrong" : "over 1.5x"));
       }
     }
 

@@ -3,19 +3,26 @@
 // page's JavaScript only moves these texts into its controls; it computes and
 // formats nothing itself.
 //
-// Every function answers with JSON (UTF-8) in a buffer that stays valid until
-// the next call. Forms: 0 the water circuit (BrinForm), 1 the second (QuelForm).
+// Every text comes in as a pointer and a size in bytes (UTF-8, in memory the
+// page allocated for it, of any length), and every function answers with JSON
+// (UTF-8) in a buffer that stays valid until the next call; core_answer_size()
+// is its size. Forms: 0 the water circuit (BrinForm), 1 the second (QuelForm).
+// Texts are written here as the calls' strings:
 //
-//   core_activate(0)  -> {"edits":["1000","10"],"shown":["50 % Группа № 1","500","12.5",...],
-//                         "fault":null,"group":1,"version":1}
+//   core_activate(0, "1")  -> {"edits":["1000","10"],"shown":["50 % Группа № 1","500",...],
+//                              "fault":null,"group":1,"version":1}
 //   core_calculate(0, "1000", "0", "1")
 //                     -> {"shown":["50 % Группа № 1","500"],
 //                         "fault":"Floating point division by zero.","group":1,"version":2}
 //   core_spin("6", 1) -> {"text":"6","group":6}      (a step at a bound changes nothing)
 //
 // An outcome's "version" counts the changes of what core_all_groups answers.
+// core_input and core_restore_inputs let the page carry a form's inputs over
+// into a new instance of the core when a failure (a trap) left this one unusable.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
 #include <exception>
 #include <limits>
 #include <new>
@@ -67,6 +74,24 @@ const char* Answer(std::string text) {
 
 Form& FormOf(int form) { return g_forms[std::clamp(form, 0, kForms - 1)]; }
 
+// A text the page passed: size bytes at text (none when text is null).
+std::string_view TextOf(const char* text, std::size_t size) {
+  return text ? std::string_view(text, size) : std::string_view();
+}
+
+// The page tests' way to make the next core_calculate fail as nothing typed
+// can (core_test_fault); 0 when not armed.
+enum TestFault { kNoTestFault = 0, kTestTrap = 1, kTestAbort = 2, kTestOutOfMemory = 3 };
+int g_test_fault = kNoTestFault;
+
+void FailAsArmed() {
+  const int fault = g_test_fault;
+  g_test_fault = kNoTestFault;
+  if (fault == kTestTrap) __builtin_trap();
+  if (fault == kTestAbort) std::abort();
+  if (fault == kTestOutOfMemory) throw std::bad_alloc();
+}
+
 // The spin control's rules: its text read as a decimal integer (an optional sign
 // and digits; anything else reads as the least value), steps and the rewrite on
 // leaving clamp to 1..6.
@@ -97,7 +122,7 @@ int ClampGroup(long long value) {
   return static_cast<int>(std::clamp<long long>(value, kMinGroup, kMaxGroup));
 }
 
-int GroupOf(const char* spin_text) { return ClampGroup(SpinValue(spin_text ? spin_text : "")); }
+int GroupOf(std::string_view spin_text) { return ClampGroup(SpinValue(spin_text)); }
 
 // What the fault box shows: the fault's text with the period the desktop's box
 // appends.
@@ -203,8 +228,8 @@ void PutBars(web::JsonText& json, const char* key, const Bars& bars) {
 }  // namespace
 
 // The decimal separator of the page's language; answers the one in force.
-CORE_EXPORT const char* core_set_separator(const char* separator) {
-  numeric::SetDecimalSeparator(separator ? separator : ".");
+CORE_EXPORT const char* core_set_separator(const char* separator, std::size_t size) {
+  numeric::SetDecimalSeparator(separator ? TextOf(separator, size) : ".");
   for (Form& form : g_forms) form.InputsChanged();
   web::JsonText json;
   json.String(numeric::DecimalSeparator());
@@ -225,9 +250,10 @@ CORE_EXPORT const char* core_title(int form) {
 
 // The window's first activation: the defaults into the model and the edits,
 // then the calculation for the group the spin shows.
-CORE_EXPORT const char* core_activate(int form_index, const char* spin_text) {
+CORE_EXPORT const char* core_activate(int form_index, const char* spin_text,
+                                      std::size_t spin_size) {
   Form& form = FormOf(form_index);
-  const int group = GroupOf(spin_text);
+  const int group = GroupOf(TextOf(spin_text, spin_size));
   form.InputsChanged();
   std::string edits;
   try {
@@ -247,14 +273,16 @@ CORE_EXPORT const char* core_activate(int form_index, const char* spin_text) {
 // "Расчет": both edits through the reader (the power first), then the
 // calculation. A fault in the first read changes nothing; in the second the
 // power is kept and nothing is calculated.
-CORE_EXPORT const char* core_calculate(int form_index, const char* power, const char* drop,
-                                       const char* spin_text) {
+CORE_EXPORT const char* core_calculate(int form_index, const char* power, std::size_t power_size,
+                                       const char* drop, std::size_t drop_size,
+                                       const char* spin_text, std::size_t spin_size) {
   Form& form = FormOf(form_index);
-  const int group = GroupOf(spin_text);
+  const int group = GroupOf(TextOf(spin_text, spin_size));
   form.InputsChanged();  // even when a read fails: the power may be in already
   try {
-    form.model.PowerNominal = numeric::ReadNumber(power ? power : "");
-    form.model.TempDrop = numeric::ReadNumber(drop ? drop : "");
+    form.model.PowerNominal = numeric::ReadNumber(TextOf(power, power_size));
+    if (g_test_fault != kNoTestFault) FailAsArmed();
+    form.model.TempDrop = numeric::ReadNumber(TextOf(drop, drop_size));
   } catch (...) {
     return Answer(Outcome("", ShownTexts{}, FaultOfCurrentException(), group,
                           form.inputs_version));
@@ -263,14 +291,15 @@ CORE_EXPORT const char* core_calculate(int form_index, const char* power, const 
 }
 
 // A change of the spin's text: the calculation for the group it now shows.
-CORE_EXPORT const char* core_recalculate(int form_index, const char* spin_text) {
-  return Answer(Recalculated(FormOf(form_index), GroupOf(spin_text), ""));
+CORE_EXPORT const char* core_recalculate(int form_index, const char* spin_text,
+                                         std::size_t spin_size) {
+  return Answer(Recalculated(FormOf(form_index), GroupOf(TextOf(spin_text, spin_size)), ""));
 }
 
 // The spin control: action 0 reads the text, +1 and -1 step, 2 is leaving the
 // control. Answers the text it shows then and the group it stands for.
-CORE_EXPORT const char* core_spin(const char* text_in, int action) {
-  const std::string text = text_in ? text_in : "";
+CORE_EXPORT const char* core_spin(const char* text_in, std::size_t size, int action) {
+  const std::string text(TextOf(text_in, size));
   const long long value = SpinValue(text);
   std::string shown = text;
   if (action == 1 || action == -1) {
@@ -284,7 +313,7 @@ CORE_EXPORT const char* core_spin(const char* text_in, int action) {
   json.Key("text");
   json.String(shown);
   json.Key("group");
-  json.Integer(GroupOf(shown.c_str()));
+  json.Integer(GroupOf(shown));
   json.Close('}');
   return Answer(json.Take());
 }
@@ -348,3 +377,37 @@ CORE_EXPORT const char* core_all_groups(int form_index, int known_version) {
   json.Close('}');
   return Answer(json.Take());
 }
+
+// The size in bytes of the last answer.
+CORE_EXPORT std::size_t core_answer_size() { return g_answer.size(); }
+
+// A failure the page met outside the core's own handling (a trap, a failed
+// allocation of a text), as the error box shows it: "memory access out of
+// bounds" -> "Memory access out of bounds.".
+CORE_EXPORT const char* core_fault_text(const char* what, std::size_t size) {
+  std::string text(TextOf(what, size));
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  web::JsonText json;
+  json.String(coolcalc::FaultText(text));
+  return Answer(json.Take());
+}
+
+// The inputs a form's model holds (0 the power, 1 the drop), and the same put
+// back into a model after core_activate: a new instance of the core then
+// calculates as the old one did.
+CORE_EXPORT double core_input(int form_index, int which) {
+  const cooling::CoolingModel& model = FormOf(form_index).model;
+  return which == 0 ? model.PowerNominal : model.TempDrop;
+}
+
+CORE_EXPORT void core_restore_inputs(int form_index, double power, double drop) {
+  Form& form = FormOf(form_index);
+  form.model.PowerNominal = power;
+  form.model.TempDrop = drop;
+  form.InputsChanged();
+}
+
+// For the page's tests only (core.js offers it with ?core-test-faults in the
+// page's address): the next core_calculate, after reading the power, fails as
+// kind says: 1 a trap, 2 an abort, 3 out of memory.
+CORE_EXPORT void core_test_fault(int kind) { g_test_fault = kind; }

@@ -117,7 +117,19 @@
       return this.spinChanged();
     }
 
-    step(delta) { return this.setSpinText(this.core.spin(this.spin.value, delta).text); }
+    step(delta) {
+      const text = this.spinText(delta);
+      return text !== null && this.setSpinText(text);
+    }
+
+    // The spin's text after an action of the spin control (core_spin); null
+    // when the core failed, which goes to the error box.
+    spinText(action) {
+      const answer = this.core.spin(this.spin.value, action);
+      if (!answer.fault) return answer.text;
+      this.page.showFault(this.title, answer.fault);
+      return null;
+    }
 
     // Restores typed inputs (from a link), then reads them as "Расчет" does.
     restore(inputs) {
@@ -171,7 +183,8 @@
       spin.addEventListener("focusout", () => {
         // A fault box or another window taking the focus is no leaving.
         if (this.page.faultOpen() || !document.hasFocus()) return;
-        this.setSpinText(this.core.spin(spin.value, 2).text);
+        const text = this.spinText(2);
+        if (text !== null) this.setSpinText(text);
       });
 
       // The arrows: a press steps once, holding it repeats after 400 ms, then

@@ -5,6 +5,9 @@
 //   const core = await CoolingPage.loadCore();
 //   core.activate(0, "1")  // {edits: ["1000", "10"], shown: [...], fault: null, group: 1,
 //                          //  version: 2}
+//
+// A text of any length the core reads (the desktop's benchmarks read 64 MiB)
+// goes to it; a failure of the core is answered as a fault, never thrown.
 "use strict";
 var CoolingPage = window.CoolingPage || {};
 window.CoolingPage = CoolingPage;
@@ -36,21 +39,194 @@ window.CoolingPage = CoolingPage;
     };
   };
 
+  // Texts go to the core through memory allocated for them in its heap (never
+  // on its stack, which a text of a million characters overflowed), as a
+  // pointer and a size in bytes; its answers come back the same way. Short
+  // texts share one buffer allocated once.
+  const SCRATCH = 4096;
+  const encoder = new TextEncoder();
+  const decoder = new TextDecoder();
+  const RECOVERIES_A_CALL = 2;
+
+  // Where the address asks for it (?core-test-faults), the page's tests can
+  // make the next calculation fail inside the core: 1 a trap, 2 an abort, 3 out
+  // of memory (core_test_fault in web/core/web_core.cpp).
+  const testFaults = /[?&]core-test-faults(&|$)/.test(location.search);
+
+  // The core: one instance of the module. Any failure of a call (a trap, an
+  // abort, an exception that left the core) leaves the instance unusable: a new
+  // one takes its place at once, with the separator and each form's inputs of
+  // the old one, and the call answers the failure as a fault for the error box.
   CoolingPage.loadCore = async function () {
     const module = await CoolingPage.compiledCore();
-    const core = await createCoolingCore({instantiateWasm: CoolingPage.instantiateWith(module)});
-    const call = function (name, types) {
-      const fn = core.cwrap(name, "string", types);
-      return function () { return JSON.parse(fn.apply(null, arguments)); };
+    let core = null, scratch = 0;
+    let epoch = 0;              // instances so far: answers' versions are told apart by it
+    const VERSIONS = 1e9;       // the core's versions are below this
+    let separator = null;       // the text last given to setSeparator
+    const inputs = [null, null];  // each form's inputs as the core last held them
+
+    const start = function (ready) {
+      core = ready;
+      scratch = core._malloc(SCRATCH);
     };
-    return {
-      setSeparator: call("core_set_separator", ["string"]),
-      title: call("core_title", ["number"]),
-      activate: call("core_activate", ["number", "string"]),
-      calculate: call("core_calculate", ["number", "string", "string", "string"]),
-      recalculate: call("core_recalculate", ["number", "string"]),
-      spin: call("core_spin", ["string", "number"]),
-      allGroups: call("core_all_groups", ["number", "number"]),
+    start(await createCoolingCore({instantiateWasm: CoolingPage.instantiateWith(module)}));
+
+    // A new instance, made at once (the module is compiled already).
+    const renew = function () {
+      const config = {instantiateWasm: function (imports, receive) {
+        const instance = new WebAssembly.Instance(module, imports);
+        receive(instance, module);
+        return instance.exports;
+      }};
+      createCoolingCore(config);
+      start(config);
+      epoch++;
+      if (separator !== null) raw("core_set_separator", [separator]);
+      for (let form = 0; form < inputs.length; form++) {
+        raw("core_activate", [form, "1"]);
+        if (inputs[form]) core._core_restore_inputs(form, inputs[form].power, inputs[form].drop);
+      }
     };
+
+    // The texts of a call copied into the core's heap: [pointer, size] for each.
+    const place = function (texts) {
+      let total = 0;
+      for (const text of texts) total += text.length;
+      const block = total <= SCRATCH ? scratch : core._malloc(total);
+      if (block === 0) return null;
+      let at = block, end = block + Math.max(total, SCRATCH);
+      const placed = [];
+      for (const text of texts) {
+        // As many bytes as characters unless the text holds more than ASCII.
+        const written = encoder.encodeInto(text, core.HEAPU8.subarray(at, end));
+        if (written.read < text.length) {
+          if (block !== scratch) core._free(block);
+          return placeExactly(texts);
+        }
+        placed.push(at, written.written);
+        at += written.written;
+      }
+      placed.block = block;
+      return placed;
+    };
+    const placeExactly = function (texts) {
+      const bytes = texts.map((text) => encoder.encode(text));
+      const total = bytes.reduce((sum, b) => sum + b.length, 0);
+      const block = core._malloc(Math.max(total, 1));
+      if (block === 0) return null;
+      const placed = [];
+      let at = block;
+      for (const b of bytes) {
+        core.HEAPU8.set(b, at);
+        placed.push(at, b.length);
+        at += b.length;
+      }
+      placed.block = block;
+      return placed;
+    };
+
+    const OUT_OF_MEMORY = {};
+    // One call: numbers as they are, strings placed in the heap; the answer as
+    // a text. Throws what the core threw.
+    const raw = function (name, args) {
+      const texts = args.filter((arg) => typeof arg === "string");
+      const placed = texts.length > 0 ? place(texts) : [];
+      if (placed === null) throw OUT_OF_MEMORY;
+      const given = [];
+      let next = 0;
+      for (const arg of args) {
+        if (typeof arg === "string") given.push(placed[next++], placed[next++]);
+        else given.push(arg);
+      }
+      // A failed call leaves nothing to free: the instance goes.
+      const pointer = core["_" + name].apply(null, given);
+      if (placed.block !== undefined && placed.block !== scratch) core._free(placed.block);
+      return decoder.decode(core.HEAPU8.subarray(pointer, pointer + core._core_answer_size()));
+    };
+
+    // The error box's text for a failure, worded by the core.
+    const faultText = function (failure) {
+      let what = "Unknown exception";
+      if (failure === OUT_OF_MEMORY ||
+          (failure instanceof RangeError && /alloc|memory|length/i.test(failure.message))) {
+        what = "Out of memory";
+      } else if (failure instanceof Error && failure.message) {
+        what = failure.message.replace(/\. Build with .*$/, "");
+      }
+      return JSON.parse(raw("core_fault_text", [what]));
+    };
+
+    // A call whose answer is JSON. A failure gives null and the fault's text,
+    // after a new instance replaced the old one where the failure left the
+    // core unusable (anything but a text too large to place).
+    const ask = function (name, args) {
+      let failure;
+      try {
+        return {answer: JSON.parse(raw(name, args)), fault: null};
+      } catch (error) {
+        failure = error;
+      }
+      for (let attempt = 0; ; attempt++) {
+        try {
+          if (failure !== OUT_OF_MEMORY) renew();
+          return {answer: null, fault: faultText(failure)};
+        } catch (error) {
+          if (attempt + 1 >= RECOVERIES_A_CALL) throw error;
+        }
+      }
+    };
+
+    // The group a spin text stands for, for an answer the core could not give.
+    const groupOf = function (spin) {
+      const answer = ask("core_spin", [spin, 0]).answer;
+      return answer ? answer.group : 1;
+    };
+    const versioned = function (answer) {
+      if (answer.version !== undefined) answer.version += epoch * VERSIONS;
+      return answer;
+    };
+    // An outcome of a calculation (activate, calculate, recalculate).
+    const outcome = function (name, form, args, spin) {
+      const asked = ask(name, args);
+      if (asked.answer) return versioned(asked.answer);
+      return {shown: [], fault: asked.fault, group: groupOf(spin), version: -1};
+    };
+    // What the form's model holds now, for a new instance to start from.
+    const keepInputs = function (form) {
+      inputs[form] = {power: core._core_input(form, 0), drop: core._core_input(form, 1)};
+    };
+
+    const wrapper = {
+      setSeparator: function (text) {
+        const asked = ask("core_set_separator", [text]);
+        if (asked.answer !== null) separator = text;
+        return asked.answer !== null ? asked.answer : ".";
+      },
+      title: function (form) { return ask("core_title", [form]).answer || ""; },
+      activate: function (form, spin) {
+        const answer = outcome("core_activate", form, [form, spin], spin);
+        if (answer.edits) keepInputs(form);
+        return answer;
+      },
+      calculate: function (form, power, drop, spin) {
+        const answer = outcome("core_calculate", form, [form, power, drop, spin], spin);
+        if (answer.version >= 0) keepInputs(form);
+        return answer;
+      },
+      recalculate: function (form, spin) { return outcome("core_recalculate", form, [form, spin], spin); },
+      // {text, group}, and the fault where the core failed (the text then stays).
+      spin: function (text, action) {
+        const asked = ask("core_spin", [text, action]);
+        return asked.answer || {text: text, group: groupOf(text), fault: asked.fault};
+      },
+      // A version of an earlier instance is one this instance never answered.
+      allGroups: function (form, known) {
+        const own = known - epoch * VERSIONS;
+        const asked = ask("core_all_groups", [form, own >= 0 && own < VERSIONS ? own : -1]);
+        return asked.answer ? versioned(asked.answer) : {version: known, fault: asked.fault};
+      },
+    };
+    if (testFaults) wrapper.testFault = function (kind) { core._core_test_fault(kind); };
+    return wrapper;
   };
 })();
