@@ -66,14 +66,6 @@ test("the window's structure: names, captions, the grid of 7 rows and 2 columns"
   expect(await box("StringGrid1")).toEqual([232, 56, 320, 233]);
 });
 
-test("a narrow screen gets the window scaled down to fit", async ({page}) => {
-  await page.setViewportSize({width: 400, height: 800});
-  await openPage(page);
-  const width = await form(page, "BrinForm").locator(".window-frame").evaluate(
-      (frame) => frame.getBoundingClientRect().right);
-  expect(width).toBeLessThanOrEqual(400);
-});
-
 test("a change in the second calculator leaves the first as it was", async ({page}) => {
   await openPage(page);
   const water = form(page, "BrinForm");

@@ -105,3 +105,22 @@ test("a fault while the arrow is held stops the repetition; the box is shown onc
   await expect(control(page, "ErrorBox")).toBeHidden();
   await expect(control(calculator, "Label3")).toHaveText("80 % Группа № 2");
 });
+
+test("the error box keeps the focus while it is open: Tab, Shift+Tab, a click on its text @both", async ({page}) => {
+  await openPage(page);
+  const calculator = form(page, "BrinForm");
+  await control(calculator, "LabeledEdit2").fill("0");
+  await control(calculator, "Button1").click();
+  const box = control(page, "ErrorBox");
+  await expect(box).toBeVisible();
+  for (const key of ["Tab", "Shift+Tab", "Tab", "Tab"]) {
+    await page.keyboard.press(key);
+    await expect(control(page, "ErrorBoxOk"), key).toBeFocused();
+  }
+  // A click on its text takes the focus off OK; Enter still closes the box.
+  await box.locator(".error-text").click();
+  await page.keyboard.press("Enter");
+  await expect(box).toBeHidden();
+  await expect(control(calculator, "Button1")).toBeFocused();
+  await expect(control(calculator, "LabeledEdit2")).toHaveValue("0");
+});

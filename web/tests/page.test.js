@@ -158,3 +158,78 @@ test("the page's policy allows its own scripts and WebAssembly, nothing else", a
   const sources = await page.locator("script").evaluateAll((scripts) => scripts.map((s) => s.src));
   for (const src of sources) expect(src).toMatch(/^(file|http):\/\//);
 });
+
+test("Копировать ссылку: the whole address of this calculation, which opens it again @both",
+     async ({page, context, baseURL}) => {
+  const file = baseURL.startsWith("file:");
+  if (!file) {
+    await context.grantPermissions(["clipboard-read", "clipboard-write"], {origin: new URL(baseURL).origin});
+  }
+  await openPage(page, "#circuit=second");
+  const calculator = form(page, "QuelForm");
+  if (file) {
+    // No clipboard permission for a file: the text the button hands the clipboard.
+    await page.evaluate(() => {
+      navigator.clipboard.writeText = async (text) => { window.copiedText = text; };
+    });
+  }
+  await control(calculator, "LabeledEdit1").fill("2000");
+  await control(calculator, "LabeledEdit2").fill("12,5");
+  await control(calculator, "Button1").click();
+  await control(calculator, "SpinEdit3").press("ArrowUp");
+  const button = control(calculator, "CopyLink");
+  await expect(button).toHaveText("Копировать ссылку");
+  await button.click();
+  const status = control(calculator, "CopyLinkStatus");
+  await expect(status).toHaveText("Ссылка скопирована");
+  const copied = file ? await page.evaluate(() => window.copiedText)
+                      : await page.evaluate(() => navigator.clipboard.readText());
+  const here = await page.evaluate(() => location.href.replace(/#.*$/, ""));
+  expect(copied).toBe(here + "#circuit=second&power=2000&drop=12%2C5&group=2");
+  const other = await context.newPage();
+  await other.goto(copied);
+  await other.locator("html[data-ready=true]").waitFor();
+  expect(await shown(form(other, "QuelForm"))).toEqual(await shown(calculator));
+  await other.close();
+  // The next change makes it another link: the status goes.
+  await control(calculator, "SpinEdit3").press("ArrowUp");
+  await expect(status).toHaveText("");
+});
+
+test("printed: a header line with the inputs and the date, the spin's value as text, no focus ring",
+     async ({page}) => {
+  await openPage(page, "#circuit=second&power=2000&drop=12%2C5&group=3");
+  const calculator = form(page, "QuelForm");
+  const spin = control(calculator, "SpinEdit3");
+  const header = control(page, "PrintHeader");
+  await expect(header).toBeHidden();
+  await spin.focus();
+  await expect(spin).toHaveCSS("outline-style", "solid");
+  await page.emulateMedia({media: "print"});
+  await expect(header).toBeVisible();
+  const date = await page.evaluate(() => new Intl.DateTimeFormat("ru-RU",
+      {day: "2-digit", month: "2-digit", year: "numeric"}).format(new Date()));
+  await expect.poll(() => header.textContent()).toBe(
+      "Второй контур (tarlapp) · Мощность объекта  КВТ номинал: 2000 · " +
+      "Перепад температуры на дизеле С: 12,5 · Группа: 3 · " + date);
+  await expect(spin).toBeFocused();
+  await expect(spin).toHaveCSS("outline-style", "none");
+  await expect(calculator.locator(".spin-buttons")).toBeHidden();
+  // The whole value in sight: the text's width within the box's.
+  const room = await spin.evaluate((input) => {
+    const style = getComputedStyle(input);
+    const context = document.createElement("canvas").getContext("2d");
+    context.font = style.font;
+    return {text: context.measureText(input.value).width,
+            box: input.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight)};
+  });
+  expect(room.text).toBeGreaterThan(0);
+  expect(room.text).toBeLessThanOrEqual(room.box);
+  // Another calculator, other inputs: the header follows at the next printing.
+  await page.emulateMedia({media: "screen"});
+  await page.getByRole("tab", {name: /brinapp/}).click();
+  await page.emulateMedia({media: "print"});
+  await expect.poll(() => header.textContent()).toBe(
+      "Контур воды (brinapp) · Мощность объекта  КВТ номинал: 1000 · " +
+      "Перепад температуры на дизеле С: 10 · Группа: 1 · " + date);
+});

@@ -10,7 +10,8 @@ const root = path.resolve(process.argv[2] || ".");
 const port = Number(process.argv[3] || 0);
 const types = {".html": "text/html; charset=utf-8", ".css": "text/css; charset=utf-8",
                ".js": "text/javascript; charset=utf-8", ".wasm": "application/wasm",
-               ".png": "image/png", ".svg": "image/svg+xml", ".csv": "text/csv"};
+               ".png": "image/png", ".svg": "image/svg+xml", ".csv": "text/csv",
+               ".webmanifest": "application/manifest+json"};
 
 const server = http.createServer((request, response) => {
   let name;

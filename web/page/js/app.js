@@ -1,7 +1,9 @@
 // The page: loads the core, makes the two calculators, opens the one the link
 // names (index.html#circuit=water or #circuit=second, with power, drop and group
-// restoring the inputs), keeps the link up to date, follows the browser's
-// language for the decimal separator and shows faults in the error box.
+// restoring the inputs), keeps the link up to date (and copies it), follows the
+// browser's language for the decimal separator, shows faults in the error box,
+// heads the printed page with the inputs and the date, and, served over
+// http(s), keeps itself for use offline (sw.js).
 "use strict";
 (function () {
   const CIRCUITS = ["water", "second"];
@@ -59,22 +61,24 @@
       this.boxOk = this.box.querySelector('[data-control="ErrorBoxOk"]');
       this.boxOk.addEventListener("click", () => this.box.close());
       this.box.addEventListener("close", () => this.faultClosed());
+      document.addEventListener("keydown", (event) => this.keepFocusInBox(event), true);
       this.followLanguage();
 
       this.calculators = Array.from(document.querySelectorAll("[data-form]"),
                                      (section) => new CoolingPage.Calculator(section, core, this));
       this.groups = this.calculators.map((calculator) => new CoolingPage.Groups(calculator));
       for (const calculator of this.calculators) {
+        calculator.copyStatus = calculator.section.querySelector('[data-control="CopyLinkStatus"]');
         calculator.onChange((source) => this.keepLink(source));
+        this.wireCopyLink(calculator);
       }
       this.tabs = Array.from(document.querySelectorAll('[role="tab"]'));
       this.wireTabs();
       this.batch = new CoolingPage.Batch(document.querySelector(".batch"), this);
-      // The window is fitted to the page once it is open (followHash opens it):
-      // fitting it here as well laid the page out once more before its first
-      // results.
-      window.addEventListener("resize", () => this.fit());
       window.addEventListener("hashchange", () => this.followHash());
+      const printing = window.matchMedia("print");
+      window.addEventListener("beforeprint", () => this.writePrintHeader());
+      printing.addEventListener("change", () => { if (printing.matches) this.writePrintHeader(); });
       window.addEventListener("languagechange", () => this.followLanguage(true));
       document.addEventListener("keydown", (event) => {
         if ((event.ctrlKey || event.metaKey) && !event.altKey && event.key.toLowerCase() === "g") {
@@ -117,7 +121,6 @@
       }
       document.title = calculator.caption.trim() || calculator.caption;
       calculator.activate();
-      this.fit();
     }
 
     // The link restores what the calculator holds, and so does the address for
@@ -126,6 +129,7 @@
       const link = linkOf(calculator.inputs());
       const anchor = calculator.linkAnchor;
       if (anchor.getAttribute("href") !== link) anchor.href = link;
+      if (calculator.copyStatus.firstChild) calculator.copyStatus.textContent = "";
       if (calculator !== this.current) return;
       this.link = link;
       this.addressFollows();
@@ -163,11 +167,53 @@
       });
     }
 
-    // The window at its own size, scaled down where the page is narrower.
-    fit() {
-      const room = document.documentElement.clientWidth - 32;
-      const scale = Math.min(1, Math.max(0.3, room / 737));
-      document.documentElement.style.setProperty("--window-scale", String(scale));
+    // "Копировать ссылку": the calculator's link as a whole address; the
+    // status beside it says so until the next change.
+    wireCopyLink(calculator) {
+      const button = calculator.section.querySelector('[data-control="CopyLink"]');
+      button.addEventListener("click", async () => {
+        const address = calculator.linkAnchor.href;
+        const copied = await CoolingPage.copyText(address);
+        calculator.copyStatus.textContent = copied ? "Ссылка скопирована" : "Не скопировано: " + address;
+      });
+    }
+
+    // The printed page's first line: the open calculator, its inputs as typed
+    // and the date.
+    writePrintHeader() {
+      const calculator = this.current;
+      if (!calculator) return;
+      const caption = (name) =>
+          calculator.section.querySelector('[data-label-for="' + name + '"]').textContent;
+      const tab = this.tabs.find((t) => t.getAttribute("aria-controls") === calculator.section.id);
+      const date = new Intl.DateTimeFormat("ru-RU", {day: "2-digit", month: "2-digit", year: "numeric"})
+          .format(new Date());
+      const text = [tab.textContent,
+                    caption("LabeledEdit1") + ": " + calculator.power.value,
+                    caption("LabeledEdit2") + ": " + calculator.drop.value,
+                    calculator.spin.getAttribute("aria-label") + ": " + calculator.spin.value,
+                    date].join(" · ");
+      CoolingPage.setText(document.querySelector('[data-control="PrintHeader"]'), text);
+    }
+
+    // The error box is modal: Tab and Shift+Tab go round its buttons (its one
+    // OK), and Enter closes it even where a click on its text took the focus.
+    keepFocusInBox(event) {
+      if (!this.box.open || event.ctrlKey || event.altKey || event.metaKey) return;
+      // On a button of the box, Enter presses it; anywhere else, it closes the box.
+      const onButton = document.activeElement.localName === "button" &&
+                       this.box.contains(document.activeElement);
+      if (event.key === "Tab") {
+        event.preventDefault();
+        const buttons = Array.from(this.box.querySelectorAll("button:not(:disabled)"));
+        const at = buttons.indexOf(document.activeElement);
+        const step = event.shiftKey ? -1 : 1;
+        const next = at < 0 ? 0 : (at + step + buttons.length) % buttons.length;
+        buttons[next].focus();
+      } else if (event.key === "Enter" && !onButton) {
+        event.preventDefault();
+        this.box.close();
+      }
     }
 
     // The error box: the program's title and the fault's text; Enter or Esc
@@ -197,9 +243,21 @@
     faultOpen() { return this.box.open; }
   }
 
+  // Served over http(s), the page keeps itself for use offline: the service
+  // worker (sw.js) holds its files. Opened as a file it has none.
+  function keepOffline() {
+    if (!("serviceWorker" in navigator) || !/^https?:$/.test(location.protocol)) return;
+    const register = () => navigator.serviceWorker.register("sw.js").catch((error) => {
+      console.warn("The page is not kept for use offline: " + error);
+    });
+    if (document.readyState === "complete") register();
+    else window.addEventListener("load", register, {once: true});
+  }
+
   CoolingPage.start = async function () {
     const core = await CoolingPage.loadCore();
     CoolingPage.page = new Page(core);
+    keepOffline();
   };
 
   CoolingPage.start().catch(function (error) {

@@ -187,26 +187,35 @@
       return lines.join("\n");
     }
 
-    async copyAll() {
-      const text = this.tsv();
+    copyAll() { return copyText(this.tsv()); }
+  }
+
+  // Copies a text; true when it was copied. Without the asynchronous clipboard
+  // (an older browser, no permission): a selected text area and the copy
+  // command, the focus then back where it was.
+  async function copyText(text) {
+    try {
+      await navigator.clipboard.writeText(text);
+      return true;
+    } catch (error) {
+      const back = document.activeElement;
+      const area = document.createElement("textarea");
+      area.value = text;
+      area.setAttribute("aria-hidden", "true");
+      area.className = "copy-area";
+      document.body.appendChild(area);
+      area.select();
+      let copied = false;
       try {
-        await navigator.clipboard.writeText(text);
-      } catch (error) {
-        // Without the asynchronous clipboard (an older browser, no permission):
-        // a selected text area and the copy command.
-        const area = document.createElement("textarea");
-        area.value = text;
-        area.setAttribute("aria-hidden", "true");
-        area.className = "copy-area";
-        document.body.appendChild(area);
-        area.select();
-        document.execCommand("copy");
-        area.remove();
-        this.button.focus();
-      }
+        copied = document.execCommand("copy");
+      } catch (ignored) { /* no copy command either */ }
+      area.remove();
+      if (back && back.isConnected) back.focus();
+      return copied;
     }
   }
 
   CoolingPage.Groups = Groups;
+  CoolingPage.copyText = copyText;
   CoolingPage.cellText = cellText;
 })();
