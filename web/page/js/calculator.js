@@ -54,13 +54,6 @@
       }
       this.spin.id = this.circuit + "-SpinEdit3";
 
-      // The window's frame is scaled as a whole; its box keeps the room it takes.
-      const frame = section.querySelector(".window-frame");
-      const scaler = document.createElement("div");
-      scaler.className = "window-scaler";
-      frame.replaceWith(scaler);
-      scaler.appendChild(frame);
-
       this.wireButton();
       this.wireSpin();
       this.wireGrid();
