@@ -1,9 +1,14 @@
-// The CSV batch: coolcalc's own run over a chosen (or dropped) file, in a worker
+// The CSV batch: coolcalc's own run over a chosen (or dropped) file, in workers
 // so that the page stays responsive, with a progress bar and Cancel. The file is
-// read a block at a time and the results come back a block at a time; they are
-// kept as blobs, so the page's memory does not grow with the file. "Сохранить
-// CSV" saves them: the very bytes coolcalc writes for the same file, with
-// --circuit of the open calculator and --decimal-comma when it is ticked.
+// read a block at a time and the results come back a block at a time. Where the
+// browser can write a file the user chose (showSaveFilePicker), "Сохранить CSV"
+// asks for it first and the results are written into it as they are made, so
+// that the memory stays the same whatever the size; elsewhere they are kept as
+// blobs until "Сохранить CSV" saves them. Either way they are the very bytes
+// coolcalc writes for the same file, with --circuit of the open calculator and
+// --decimal-comma when it is ticked; a change of either works the list again.
+// Messages are coolcalc's, in Russian (batch/messages.h), with a summary of the
+// rows worked.
 "use strict";
 (function () {
   // Runs in a worker; its only way to the page is postMessage. A worker works
@@ -179,10 +184,18 @@
           if (outAt === out.length) send();
         }
       },
-      batchError: function (pointer, size) {
-        const chunk = config.HEAPU8.slice(pointer, pointer + size);
-        self.postMessage({type: "error", piece: piece.index, chunk: chunk}, [chunk.buffer]);
-      },
+      // coolcalc's own English messages are not the page's: the summary has them
+      // in Russian.
+      batchError: function () {},
+    };
+
+    // What the core worked and how it stopped (core_batch_summary), or null when it
+    // did not run to an end of its own.
+    const summary = function (status) {
+      if (status < 0) return null;
+      const pointer = core._core_batch_summary();
+      const end = config.HEAPU8.indexOf(0, pointer);
+      return JSON.parse(new TextDecoder().decode(config.HEAPU8.subarray(pointer, end)));
     };
 
     const finish = function (status) {
@@ -190,7 +203,7 @@
       stopStream(piece);
       self.postMessage({type: "done", piece: piece.index, status: status,
                         lines: status === 0 ? core._core_batch_lines() : 0,
-                        start: piece.start, cut: piece.cut});
+                        summary: summary(status), start: piece.start, cut: piece.cut});
       piece = null;
     };
 
@@ -279,24 +292,116 @@
     return workerUrl;
   }
 
+  // Where a batch's results go, in order. Into a file the user chose (the
+  // browser's showSaveFilePicker), written as they come, so that neither the page
+  // nor the browser holds more than a few pieces of them whatever the file's size;
+  // the file is complete only once close() has ended well (an abort leaves it as
+  // it was).
+  class FileSink {
+    constructor(writable, name) {
+      this.writable = writable;
+      this.name = name;
+      this.bounded = true;   // the batch keeps only a few pieces ahead of it
+      this.pending = 0;      // bytes given and not yet written
+      this.size = 0;         // bytes given
+      this.failure = null;
+      this.chain = Promise.resolve();
+      this.onWritten = function () {};
+    }
+    queue(step) {
+      this.chain = this.chain.then(() => (this.failure ? null : step()))
+                       .catch((error) => { this.failure = this.failure || error; });
+    }
+    add(blob) {
+      this.pending += blob.size;
+      this.size += blob.size;
+      this.queue(() => this.writable.write(blob));
+      this.chain = this.chain.then(() => {
+        this.pending -= blob.size;
+        this.onWritten();
+      });
+    }
+    // Everything given so far is dropped (a batch worked again from the start).
+    rewind() {
+      this.size = 0;
+      this.queue(() => this.writable.truncate(0));
+    }
+    async close() {
+      await this.chain;
+      if (this.failure) {
+        await this.abort();
+        throw this.failure;
+      }
+      await this.writable.close();
+    }
+    abort() {
+      return this.writable.abort().catch(() => {});
+    }
+  }
+
+  // Or into blobs the page keeps until "Сохранить CSV" (where the browser cannot
+  // write a file): the browser holds every one of them meanwhile, and one it could
+  // not keep reads as a failure, which close() looks for.
+  class BlobSink {
+    constructor() {
+      this.parts = [];
+      this.bounded = false;
+      this.pending = 0;
+      this.size = 0;
+    }
+    add(blob) {
+      this.parts.push(blob);
+      this.size += blob.size;
+    }
+    rewind() {
+      this.parts = [];
+      this.size = 0;
+    }
+    async close() {
+      for (const blob of this.parts) {
+        if (blob.size > 0) await blob.slice(blob.size - 1).arrayBuffer();
+      }
+    }
+    abort() {}
+  }
+
+  const noCounts = () => ({objects: 0, rows: 0, faulted: 0, firstFaultLine: 0});
+
   class Batch {
     constructor(root, page) {
+      this.root = root;
       this.page = page;
       const control = (name) => root.querySelector('[data-control="' + name + '"]');
       this.fileInput = control("BatchFile");
+      this.chooseButton = control("BatchChoose");
+      this.fileLabel = control("BatchFileName");
       this.comma = control("BatchDecimalComma");
       this.progress = control("BatchProgress");
       this.cancelButton = control("BatchCancel");
       this.saveButton = control("BatchSave");
       this.status = control("BatchStatus");
+      this.summary = control("BatchSummary");
       this.drop = control("BatchDrop");
-      this.run = null;  // the batch being worked
-      this.parts = [];
-      this.name = "";
+      // Chromium's browsers write a file the user chose as the rows are made; the
+      // others keep the results until they are saved.
+      this.toFile = typeof window.showSaveFilePicker === "function";
+      this.file = null;  // the file chosen last
+      this.run = null;   // the batch being worked
+      this.done = null;  // the last batch that ended: {file, form, decimalComma}
+      this.parts = [];   // its results, where they are kept as blobs
 
+      this.chooseButton.addEventListener("click", () => this.fileInput.click());
       this.fileInput.addEventListener("change", () => {
-        if (this.fileInput.files.length > 0) this.start(this.fileInput.files[0]);
+        const file = this.fileInput.files[0];
+        this.fileInput.value = "";  // the same file chosen again is a choice again
+        if (file) this.choose(file);
       });
+      this.comma.addEventListener("change", () => this.optionsChanged());
+      // The open calculator: the page shows one of the sections at a time.
+      const shown = new MutationObserver(() => this.optionsChanged());
+      for (const section of document.querySelectorAll("[data-form]")) {
+        shown.observe(section, {attributes: true, attributeFilter: ["hidden"]});
+      }
       this.cancelButton.addEventListener("click", () => this.cancel());
       this.saveButton.addEventListener("click", () => this.save());
       // A file dropped anywhere on the page.
@@ -312,8 +417,14 @@
         this.drop.classList.remove("over");
         if (!event.dataTransfer || event.dataTransfer.files.length === 0) return;
         event.preventDefault();
-        this.start(event.dataTransfer.files[0]);
+        this.choose(event.dataTransfer.files[0]);
       });
+    }
+
+    // data-batch on the batch's section: waiting (for the file to write into),
+    // running or ended.
+    setState(state) {
+      this.root.dataset.batch = state;
     }
 
     setStatus(text, error) {
@@ -321,33 +432,87 @@
       this.status.classList.toggle("error", Boolean(error));
     }
 
-    // The file is cut into as many pieces as there are workers (up to
-    // MAX_WORKERS), worked side by side and put back in order. A piece's results
-    // count once every piece before it has ended well: then the list's line its
-    // rows start on is known. A piece that ends otherwise (bad input, a failed read, or a
-    // cut inside a quoted field, which only a later look can tell from bad input)
-    // is worked again from its start to the file's end by one worker, knowing
-    // its first line, and that run's end is the batch's: the rows before a fault
-    // and its message are then coolcalc's.
-    async start(file) {
-      this.stopWorkers();
+    // The options a run takes: the open calculator's circuit and the decimal comma.
+    options() {
+      return {form: this.page.current.index, decimalComma: this.comma.checked};
+    }
+
+    // A file chosen or dropped is always worked anew. Into a file, the browser asks
+    // where only when the user presses a button: the page asks them to.
+    choose(file) {
+      this.file = file;
+      this.fileLabel.textContent = file.name;
+      if (this.toFile) {
+        this.waitForTarget("Нажмите «Сохранить CSV» и выберите, куда записать результаты: список «" +
+                           file.name + "» будет рассчитан прямо в этот файл.");
+      } else {
+        this.start(new BlobSink());
+      }
+    }
+
+    waitForTarget(text) {
+      this.stop();
       this.parts = [];
-      this.name = file.name;
+      this.done = null;
+      this.progress.value = 0;
+      this.summary.textContent = "";
+      this.cancelButton.disabled = true;
+      this.saveButton.disabled = false;
+      this.setStatus(text, false);
+      this.setState("waiting");
+    }
+
+    // Results belong to one file, one circuit and one decimal comma: a change of
+    // either works the list again, or, into a file, stops and asks for the run.
+    optionsChanged() {
+      const held = this.run || this.done;
+      if (!this.file || !held) return;
+      const wanted = this.options();
+      if (held.form === wanted.form && held.decimalComma === wanted.decimalComma) return;
+      if (!this.toFile) return this.start(new BlobSink());
+      this.waitForTarget("Настройки изменились: " +
+                         (this.run ? "расчет остановлен, файл не записан" : "в файле результаты для прежних") +
+                         ". Нажмите «Сохранить CSV», чтобы рассчитать список заново.");
+    }
+
+    // The file is cut into pieces at line feeds, worked side by side by up to
+    // MAX_WORKERS workers and put back in order. Into blobs, a piece a worker;
+    // into a file, pieces of STREAM_PIECE_BYTES handed out in turn, no more than
+    // a few ahead of the one being written. A piece's results count once every
+    // piece before it has ended well: then the list's line its rows start on is
+    // known. A piece that ends otherwise (bad input, a failed read, or a cut inside
+    // a quoted field, which only a later look can tell from bad input) is worked
+    // again from its start to the file's end by one worker, knowing its first line,
+    // and that run's end is the batch's: the rows before a fault and its message
+    // are then coolcalc's.
+    async start(sink) {
+      const file = this.file;
+      this.stop();
+      this.parts = [];
+      this.done = null;
       this.saveButton.disabled = true;
       this.cancelButton.disabled = false;
       this.progress.max = Math.max(file.size, 1);
       this.progress.value = 0;
+      this.summary.textContent = "";
       this.setStatus("Расчет списка…", false);
-      const run = {file: file, form: this.page.current.index, decimalComma: this.comma.checked,
-                   module: null, pieces: [], next: 0, counted: 0, line: 1, workers: [], read: 0};
+      this.setState("running");
+      const options = this.options();
+      const run = {file: file, form: options.form, decimalComma: options.decimalComma, sink: sink,
+                   module: null, pieces: [], next: 0, counted: 0, line: 1, workers: [], idle: [],
+                   read: 0, counts: noCounts(), ahead: 1};
       this.run = run;
+      sink.onWritten = () => this.feed(run);
       const workers = Math.max(1, Math.min(Batch.MAX_WORKERS, navigator.hardwareConcurrency || 1,
                                            Math.floor(file.size / Batch.MIN_PIECE_BYTES)));
-      const pieceBytes = Math.ceil(file.size / workers);
-      for (let k = 0; k < workers; k++) {
+      let pieceBytes = Math.max(1, Math.ceil(file.size / workers));
+      if (sink.bounded) pieceBytes = Math.min(pieceBytes, Batch.STREAM_PIECE_BYTES);
+      const count = Math.max(1, Math.ceil(file.size / pieceBytes));
+      for (let k = 0; k < count; k++) {
         run.pieces.push(this.piece(k, k * pieceBytes, Math.min(file.size, (k + 1) * pieceBytes),
-                                   k === 0 ? 0 : null, k === workers - 1));
+                                   k === 0 ? 0 : null, k === count - 1));
       }
+      run.ahead = workers + 1;
       run.module = await CoolingPage.compiledCore();
       if (run !== this.run) return;
       for (let i = 0; i < workers; i++) this.startWorker(run);
@@ -356,8 +521,12 @@
     // firstLine: 0 for the list from its start, else the list's line the piece's
     // rows start on, null while that is not known.
     piece(index, from, to, firstLine, last) {
-      return {index: index, from: from, to: to, firstLine: firstLine, last: last,
-              parts: [], errors: [], done: null};
+      return {index: index, from: from, to: to, firstLine: firstLine, last: last, parts: [], done: null};
+    }
+
+    // A piece whose results are the batch's whatever its end: they go on as they come.
+    final(piece) {
+      return piece.last && piece.firstLine !== null;
     }
 
     startWorker(run) {
@@ -370,16 +539,29 @@
       this.give(run, worker);
     }
 
-    // The next piece for a worker that has none; a worker with nothing left ends.
+    // The next piece for a worker that has none; a worker with nothing left ends,
+    // and one too far ahead of the results written waits.
     give(run, worker) {
       if (run.next >= run.pieces.length) {
         worker.terminate();
         run.workers = run.workers.filter((w) => w !== worker);
         return;
       }
+      if (run.sink.bounded && (run.next - run.counted >= run.ahead || run.sink.pending > Batch.HELD_BYTES)) {
+        run.idle.push(worker);
+        return;
+      }
       const piece = run.pieces[run.next++];
+      if (piece.firstLine === null && piece.index === run.counted) piece.firstLine = run.line;
       worker.postMessage({type: "piece", index: piece.index, from: piece.from, to: piece.to,
                           firstLine: piece.firstLine === null ? 1 : piece.firstLine});
+    }
+
+    feed(run) {
+      if (run !== this.run) return;
+      const idle = run.idle;
+      run.idle = [];
+      for (const worker of idle) this.give(run, worker);
     }
 
     message(run, worker, data) {
@@ -392,14 +574,29 @@
       const piece = run.pieces[data.piece];
       if (!piece || !run.workers.includes(worker)) return;
       if (data.type === "output") {
-        piece.parts.push(data.blob);
-      } else if (data.type === "error") {
-        piece.errors.push(data.chunk);
+        if (piece.index === run.counted && this.final(piece)) run.sink.add(data.blob);
+        else piece.parts.push(data.blob);
       } else if (data.type === "done") {
         piece.done = data;
         this.give(run, worker);
         this.count(run);
       }
+    }
+
+    // A piece's results to the sink, and its counts to the batch's.
+    take(run, piece) {
+      for (const blob of piece.parts) run.sink.add(blob);
+      piece.parts = [];
+      const counts = piece.done && piece.done.summary;
+      if (!counts) return;
+      const total = run.counts;
+      if (total.firstFaultLine === 0 && counts.firstFaultLine > 0) {
+        // A piece worked before its first line was known counted its lines from 1.
+        total.firstFaultLine = counts.firstFaultLine + (piece.firstLine === null ? run.line - 1 : 0);
+      }
+      total.objects += counts.objects;
+      total.rows += counts.rows;
+      total.faulted += counts.faulted;
     }
 
     // Takes the pieces that have ended, in order, as far as they go.
@@ -408,6 +605,7 @@
         const piece = run.pieces[run.counted];
         const done = piece.done;
         if (done.status === 0) {
+          this.take(run, piece);
           run.line += done.lines;
           run.counted++;
           continue;
@@ -421,9 +619,14 @@
         // its header could not be found), by one worker.
         for (const worker of run.workers) worker.terminate();
         run.workers = [];
+        run.idle = [];
         const again = piece.index > 0 && done.status !== -3
                           ? this.piece(piece.index, done.start, run.file.size, run.line, true)
                           : this.piece(0, 0, run.file.size, 0, true);
+        if (again.index === 0) {
+          run.sink.rewind();
+          run.counts = noCounts();
+        }
         run.pieces.length = again.index;
         run.pieces.push(again);
         run.counted = again.index;
@@ -431,57 +634,124 @@
         this.startWorker(run);
         return;
       }
-      if (run.counted === run.pieces.length) this.finish(run, 0, null);
+      if (run.counted === run.pieces.length) return this.finish(run, 0, null);
+      // The piece now being written: what it made so far goes on if it is final.
+      const current = run.pieces[run.counted];
+      if (this.final(current)) {
+        for (const blob of current.parts) run.sink.add(blob);
+        current.parts = [];
+      }
+      this.feed(run);
     }
 
     // coolcalc's status: 0 done; 1 the file could not be read; 2 bad input,
     // whose message names its line and column. The rows before it are kept.
-    finish(run, status, last) {
+    async finish(run, status, last) {
       if (run !== this.run) return;
-      this.stopWorkers();
+      for (const worker of run.workers) worker.terminate();
+      run.workers = [];
       this.cancelButton.disabled = true;
-      // The pieces that ended well, and the one whose end is the list's.
-      this.parts = [];
-      for (let k = 0; k < run.counted; k++) this.parts.push(...run.pieces[k].parts);
-      if (last) this.parts.push(...last.parts);
-      // coolcalc's error output, its chunks decoded in turn (a character may span two).
-      const decoder = new TextDecoder();
-      let message = "";
-      for (const chunk of last ? last.errors : []) message += decoder.decode(chunk, {stream: true});
-      message = (message + decoder.decode()).trim();
-      if (status === 0) {
-        this.progress.value = this.progress.max;
-        this.setStatus("Готово: результаты можно сохранить.", false);
-      } else if (message !== "") {
-        this.setStatus(message + (this.parts.length > 0 ? "\nСтроки до этого места сохранены." : ""), true);
-      } else {
-        this.setStatus("Список не удалось обработать.", true);
+      if (last) this.take(run, last);  // the piece whose end is the list's
+      const message = last && last.done.summary ? last.done.summary.message : "";
+      const sink = run.sink;
+      let failure = null;
+      try {
+        await sink.close();
+      } catch (error) {
+        failure = error;
       }
-      this.saveButton.disabled = this.parts.length === 0 && status !== 0;
+      if (run !== this.run) return;
+      this.run = null;
+      this.done = {file: run.file, form: run.form, decimalComma: run.decimalComma};
+      this.parts = sink.parts || [];
+      const counts = run.counts;
+      const where = sink instanceof FileSink ? "в файл «" + sink.name + "»" : "";
+      this.summary.textContent = counts.objects === 0 ? "" :
+          "Прочитано строк: " + counts.objects + "; рассчитано строк: " + counts.rows +
+          "; с ошибкой расчета: " + counts.faulted +
+          (counts.faulted > 0 ? ", первая — в строке " + counts.firstFaultLine : "") + ".";
+      if (failure) {
+        this.parts = [];
+        this.summary.textContent = "";
+        this.setStatus(where ? "Результаты не удалось записать " + where + ": " + failure.message
+                             : "Результаты не поместились в память браузера: сохраните в файл или разбейте список.",
+                       true);
+      } else if (status === 0 && counts.objects === 0) {
+        this.progress.value = this.progress.max;
+        this.parts = [];
+        this.setStatus("В файле «" + run.file.name + "» нет ни одной строки с объектами.", true);
+      } else if (status === 0) {
+        this.progress.value = this.progress.max;
+        this.setStatus(where ? "Готово: результаты записаны " + where + "."
+                             : "Готово: результаты можно сохранить.", false);
+      } else {
+        const kept = counts.rows > 0
+                         ? "\nСтроки до этого места " + (where ? "записаны " + where : "сохранены") + "."
+                         : "";
+        this.setStatus((message || "Список не удалось обработать.") + kept, true);
+      }
+      // Into a file, Save works the list again into another; blobs are saved as they are.
+      this.saveButton.disabled = !this.toFile && this.parts.length === 0;
+      this.setState("ended");
     }
 
     cancel() {
       if (!this.run) return;
-      this.stopWorkers();
+      this.stop();
       this.parts = [];
       this.cancelButton.disabled = true;
-      this.saveButton.disabled = true;
+      this.saveButton.disabled = !this.toFile;
       this.progress.value = 0;
+      this.summary.textContent = "";
       this.setStatus("Отменено.", false);
+      this.setState("ended");
     }
 
-    stopWorkers() {
-      if (this.run) for (const worker of this.run.workers) worker.terminate();
+    // The batch being worked ends here; a file it was writing is left as it was.
+    stop() {
+      const run = this.run;
       this.run = null;
+      if (!run) return;
+      for (const worker of run.workers) worker.terminate();
+      run.workers = [];
+      run.idle = [];
+      run.sink.abort();
     }
 
     // input.csv gives input.results.csv.
     fileName() {
-      const stem = this.name.replace(/\.[^.]*$/, "") || "objects";
+      const stem = (this.file ? this.file.name : "").replace(/\.[^.]*$/, "") || "objects";
       return stem + ".results.csv";
     }
 
     save() {
+      return this.toFile ? this.saveToFile() : this.download();
+    }
+
+    // Asks where, then works the list into that file.
+    async saveToFile() {
+      const file = this.file;
+      if (!file) return;
+      let target;
+      try {
+        const handle = await window.showSaveFilePicker(
+            {suggestedName: this.fileName(), types: [{description: "CSV", accept: {"text/csv": [".csv"]}}]});
+        target = new FileSink(await handle.createWritable(), handle.name);
+      } catch (error) {
+        if (file !== this.file || this.run) return;
+        if (error && error.name === "AbortError") {
+          this.setStatus("Файл для результатов не выбран: нажмите «Сохранить CSV», чтобы выбрать его.", false);
+        } else {
+          this.setStatus("Файл для результатов не открылся: " + (error && error.message), true);
+        }
+        return;
+      }
+      if (file !== this.file) return target.abort();
+      this.start(target);
+    }
+
+    download() {
+      if (this.parts.length === 0) return;
       const url = URL.createObjectURL(new Blob(this.parts, {type: "text/csv"}));
       const link = document.createElement("a");
       link.href = url;
@@ -499,5 +769,11 @@
   // 25 MB file). Four workers at most: each has its own memory, about 12 MiB.
   Batch.MIN_PIECE_BYTES = 1 << 20;
   Batch.MAX_WORKERS = 4;
+  // Into a file, the pieces ahead of the one being written are held: pieces of
+  // 2 MiB (their results about five times as much), at most one more than the
+  // workers, and no new piece is begun while more than HELD_BYTES wait to be
+  // written.
+  Batch.STREAM_PIECE_BYTES = 2 << 20;
+  Batch.HELD_BYTES = 32 << 20;
   CoolingPage.Batch = Batch;
 })();
