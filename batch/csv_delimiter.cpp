@@ -8,14 +8,33 @@
 namespace coolcalc {
 namespace {
 
+// ReadFirstRecord's first read; each later one doubles what it holds, up to kReadSize
+// more. (A header is short: a list given a few bytes at a time then clears a
+// kilobyte once, not a whole read's worth for every byte.)
+constexpr std::size_t kFirstRead = 1 << 10;
 constexpr std::size_t kReadSize = 1 << 16;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The bytes of a text in memory, without a copy of them.
+class ViewInput : public Input {
+ public:
+  explicit ViewInput(std::string_view text) : text_(text) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t count = std::min(size, text_.size());
+    std::memcpy(buffer, text_.data(), count);
+    text_.remove_prefix(count);
+    return count;
+  }
+
+ private:
+  std::string_view text_;
+};
 
 // How many fields of the first record, split by delimiter, are one of names. A
 // record the reader refuses counts with the fields it read before the fault, so
 // that the fault is reported where it is rather than as a missing header.
 int NamesFound(std::string_view text, char delimiter, std::span<const std::string_view> names) {
-  StringInput input{std::string(text)};
+  ViewInput input(text);
   CsvReader reader(input, delimiter, std::min(text.size(), CsvReader::kBufferSize));
   try {
     if (!reader.Next()) return 0;
@@ -33,11 +52,12 @@ int NamesFound(std::string_view text, char delimiter, std::span<const std::strin
 
 std::string ReadFirstRecord(Input& input) {
   std::string text;
+  std::size_t filled = 0;  // text[filled..] is room for the next read
   std::size_t scanned = 0;
   bool quoted = false;
   bool in_record = false;  // past the empty lines before the record
   for (;;) {
-    for (; scanned < text.size(); ++scanned) {
+    for (; scanned < filled; ++scanned) {
       const char c = text[scanned];
       if (!in_record) {
         // Reading on further than needed does no harm; stopping short would.
@@ -48,14 +68,17 @@ std::string ReadFirstRecord(Input& input) {
       if (c == '"') {
         quoted = !quoted;
       } else if (c == '\n' && !quoted) {
+        text.resize(filled);
         return text;
       }
     }
-    const std::size_t size = text.size();
-    text.resize(size + kReadSize);
-    const std::size_t got = input.Read(text.data() + size, kReadSize);
-    text.resize(size + got);
-    if (got == 0) return text;
+    if (filled == text.size()) text.resize(filled + std::clamp(filled, kFirstRead, kReadSize));
+    const std::size_t got = input.Read(text.data() + filled, text.size() - filled);
+    filled += got;
+    if (got == 0) {
+      text.resize(filled);
+      return text;
+    }
   }
 }
 

@@ -10,16 +10,23 @@ namespace {
 constexpr std::size_t kKeepBytes = std::size_t{1} << 20;
 constexpr std::size_t kKeepFields = 1 << 14;
 
+constexpr std::size_t kFirstBufferSize = 1 << 10;
+
 }  // namespace
 
 CsvReader::CsvReader(Input& input, char delimiter, std::size_t buffer_size)
-    : input_(input), delimiter_(delimiter), buffer_(std::max<std::size_t>(buffer_size, 4), '\0') {}
+    : input_(input), delimiter_(delimiter), buffer_size_(std::max<std::size_t>(buffer_size, 4)),
+      capacity_(std::min(buffer_size_, kFirstBufferSize)), buffer_(new char[capacity_]) {}
 
 bool CsvReader::Refill() {
   if (eof_) return false;
   taken_ += end_;
   position_ = 0;
-  end_ = input_.Read(buffer_.data(), buffer_.size());
+  if (end_ == capacity_ && capacity_ < buffer_size_) {  // everything in it is taken
+    capacity_ = std::min(2 * capacity_, buffer_size_);
+    buffer_.reset(new char[capacity_]);
+  }
+  end_ = input_.Read(buffer_.get(), capacity_);
   if (end_ == 0) eof_ = true;
   return end_ != 0;
 }
@@ -27,11 +34,11 @@ bool CsvReader::Refill() {
 void CsvReader::SkipByteOrderMark() {
   static constexpr char kMark[] = "\xEF\xBB\xBF";
   while (end_ < 3 && !eof_) {
-    const std::size_t got = input_.Read(buffer_.data() + end_, buffer_.size() - end_);
+    const std::size_t got = input_.Read(buffer_.get() + end_, capacity_ - end_);
     if (got == 0) eof_ = true;
     end_ += got;
   }
-  if (end_ >= 3 && std::memcmp(buffer_.data(), kMark, 3) == 0) {
+  if (end_ >= 3 && std::memcmp(buffer_.get(), kMark, 3) == 0) {
     position_ = 3;
     bom_ = true;
   }
@@ -88,12 +95,12 @@ bool CsvReader::Next() {
 int CsvReader::ReadUnquoted() {
   for (;;) {
     if (position_ == end_ && !Refill()) return -1;
-    const char* const begin = buffer_.data() + position_;
-    const char* const end = buffer_.data() + end_;
+    const char* const begin = buffer_.get() + position_;
+    const char* const end = buffer_.get() + end_;
     const char* p = begin;
     while (p < end && *p != delimiter_ && *p != '\n' && *p != '\r' && *p != '"') ++p;
     fields_.append(begin, static_cast<std::size_t>(p - begin));
-    position_ = static_cast<std::size_t>(p - buffer_.data());
+    position_ = static_cast<std::size_t>(p - buffer_.get());
     if (p == end) continue;
     ++position_;
     switch (*p) {
@@ -116,14 +123,14 @@ int CsvReader::ReadQuoted() {
     if (position_ == end_ && !Refill()) {
       throw CsvError(field_lines_.back(), ends_.size() + 1, {MessageId::kQuoteNotClosed, {}});
     }
-    const char* const begin = buffer_.data() + position_;
-    const char* const end = buffer_.data() + end_;
+    const char* const begin = buffer_.get() + position_;
+    const char* const end = buffer_.get() + end_;
     const char* quote =
         static_cast<const char*>(std::memchr(begin, '"', static_cast<std::size_t>(end - begin)));
     const char* const stop = quote ? quote : end;
     line_ += static_cast<std::size_t>(std::count(begin, stop, '\n'));
     fields_.append(begin, static_cast<std::size_t>(stop - begin));
-    position_ = static_cast<std::size_t>(stop - buffer_.data());
+    position_ = static_cast<std::size_t>(stop - buffer_.get());
     if (!quote) continue;
     ++position_;  // the quote: either the closing one or the first of a pair
     const int next = Peek();

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,7 +43,9 @@ class CsvReader {
   static constexpr std::size_t kBufferSize = 1 << 15;  // small enough to stay cached
 
   // buffer_size: the most bytes one read asks for (a text already in memory
-  // needs no more than its own size).
+  // needs no more than its own size). The first asks for a kilobyte, and
+  // each read that fills the buffer doubles it up to that, so a short input
+  // takes little memory.
   CsvReader(Input& input, char delimiter, std::size_t buffer_size = kBufferSize);
 
   // Reads the next record; false at the end of the input.
@@ -80,7 +83,9 @@ class CsvReader {
 
   Input& input_;
   const char delimiter_;
-  std::string buffer_;
+  const std::size_t buffer_size_;
+  std::size_t capacity_;
+  std::unique_ptr<char[]> buffer_;  // not cleared: only buffer_[0, end_) is ever read
   std::size_t position_ = 0;
   std::size_t end_ = 0;
   std::size_t taken_ = 0;  // the bytes of the buffers before this one

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -65,25 +66,30 @@ class StringOutput : public Output {
   std::string text;
 };
 
-// Collects small appends and writes them in large blocks.
+// Collects small appends and writes them in large blocks. The block starts small
+// and doubles as the output grows, so a short output takes little memory.
 class OutputBuffer {
  public:
   static constexpr std::size_t kCapacity = 1 << 16;  // a pipe's capacity; stays cached
+  static constexpr std::size_t kFirstCapacity = 1 << 10;
 
   explicit OutputBuffer(Output& output);
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
   void Append(std::string_view text) {
-    if (text.size() > kCapacity - size_) {
+    if (text.size() > capacity_ - size_) {
       AppendLarge(text);
       return;
     }
-    text.copy(data_.data() + size_, text.size());
+    text.copy(data_.get() + size_, text.size());
     size_ += text.size();
   }
   void Append(char c) {
-    if (size_ == kCapacity) Flush();
+    if (size_ == capacity_) {
+      AppendLarge(std::string_view(&c, 1));
+      return;
+    }
     data_[size_++] = c;
   }
   void Flush();
@@ -92,7 +98,8 @@ class OutputBuffer {
   void AppendLarge(std::string_view text);
 
   Output& output_;
-  std::string data_;
+  std::unique_ptr<char[]> data_;  // not cleared: only data_[0, size_) is ever read
+  std::size_t capacity_ = kFirstCapacity;
   std::size_t size_ = 0;
 };
 

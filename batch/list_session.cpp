@@ -81,7 +81,16 @@ class CsvRun {
     }
     if (reader.HadByteOrderMark()) out_.Append(kByteOrderMark);
     for (std::size_t i = 0; i < width_; ++i) {
-      AppendCsvField(out_, reader.Field(i), delimiter_);
+      const std::string_view field = reader.Field(i);
+      if (i == 0 && !reader.HadByteOrderMark() && field.starts_with(kByteOrderMark) &&
+          !NeedsQuotes(field, delimiter_)) {
+        // Unquoted at the start of the output, its first bytes would read back as a mark.
+        out_.Append('"');
+        out_.Append(field);
+        out_.Append('"');
+      } else {
+        AppendCsvField(out_, field, delimiter_);
+      }
       out_.Append(delimiter_);
     }
     for (std::size_t i = 0; i < std::size(kResultColumns); ++i) {

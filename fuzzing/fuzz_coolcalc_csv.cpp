@@ -30,23 +30,47 @@ using Record = std::vector<std::string>;
 
 constexpr std::string_view kNames[] = {"power", "drop", "group"};
 
-// Records of text with delimiter until its end or the first malformed one;
-// malformed tells which.
-std::vector<Record> ReadRecords(const std::string& text, char delimiter, bool* malformed) {
-  coolcalc::StringInput input(text);
+// The bytes of a text in memory, given without a copy.
+class ViewInput : public coolcalc::Input {
+ public:
+  explicit ViewInput(std::string_view text) : text_(text) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t count = std::min(size, text_.size());
+    text_.copy(buffer, count);
+    text_.remove_prefix(count);
+    return count;
+  }
+
+ private:
+  std::string_view text_;
+};
+
+// Records in storage kept from one input to the next: rows[0, size) are the
+// records read. (Fresh strings for every field cost more than the run checked.)
+struct Records {
+  std::vector<Record> rows;
+  std::size_t size = 0;
+  bool empty() const { return size == 0; }
+  const Record& operator[](std::size_t i) const { return rows[i]; }
+};
+
+// Reads the records of text with delimiter into records until its end or the
+// first malformed one; malformed tells which.
+void ReadRecords(std::string_view text, char delimiter, Records& records, bool* malformed) {
+  ViewInput input(text);
   coolcalc::CsvReader reader(input, delimiter, text.size());
-  std::vector<Record> records;
+  records.size = 0;
   *malformed = false;
   try {
     while (reader.Next()) {
-      Record fields;
-      for (std::size_t i = 0; i < reader.FieldCount(); ++i) fields.emplace_back(reader.Field(i));
-      records.push_back(std::move(fields));
+      if (records.size == records.rows.size()) records.rows.emplace_back();
+      Record& fields = records.rows[records.size++];
+      fields.resize(reader.FieldCount());
+      for (std::size_t i = 0; i < reader.FieldCount(); ++i) fields[i].assign(reader.Field(i));
     }
   } catch (const coolcalc::CsvError&) {
     *malformed = true;
   }
-  return records;
 }
 
 std::string Show(const Record& record) {
@@ -61,11 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const unsigned options = data[0];
-  const std::string input(bytes.substr(1));
+  const std::string_view input = bytes.substr(1);
   const bool decimal_comma = (options & 2) != 0;
   constexpr std::size_t kChunks[] = {1, 2, 3, 7, 64, 4096, 65536, std::string::npos};
 
-  coolcalc::StringInput in(input, kChunks[(options >> 2) & 7]);
+  coolcalc::StringInput in(std::string(input), kChunks[(options >> 2) & 7]);
   coolcalc::StringOutput out, err;
   coolcalc::ListSession session((options & 1) ? cooling::kSecondCircuit : cooling::kWaterCircuit,
                                 decimal_comma, in, out, err);
@@ -83,12 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // What the program should have read, through the same reader.
   const coolcalc::FoundDelimiter found = coolcalc::FindDelimiter(input, kNames);
+  static Records read, written;
   bool malformed = false;
-  const std::vector<Record> read =
-      found.delimiter == 0 ? std::vector<Record>() : ReadRecords(input, found.delimiter, &malformed);
+  read.size = 0;
+  if (found.delimiter != 0) ReadRecords(input, found.delimiter, read, &malformed);
   const char out_delimiter = decimal_comma ? ';' : ',';
   bool out_malformed = false;
-  const std::vector<Record> written = ReadRecords(out.text, out_delimiter, &out_malformed);
+  ReadRecords(out.text, out_delimiter, written, &out_malformed);
   if (out_malformed) fuzz::Fail(bytes, "the output does not read back: " + fuzz::Printable(out.text));
 
   if (read.empty()) {
@@ -122,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Every object up to the first bad one, once per group.
   std::size_t row = 1;
   bool stopped = malformed;
-  for (std::size_t r = 1; r < read.size(); ++r) {
+  for (std::size_t r = 1; r < read.size; ++r) {
     const Record& object = read[r];
     const int group = object.size() == header.size() ? coolcalc::ParseGroup(object[column[2]])
                                                      : coolcalc::kNoGroup;
@@ -132,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const int rows = group == coolcalc::kAllGroups ? 6 : 1;
     for (int g = 0; g < rows; ++g, ++row) {
-      if (row >= written.size()) fuzz::Fail(bytes, "object " + Show(object) + " not written");
+      if (row >= written.size) fuzz::Fail(bytes, "object " + Show(object) + " not written");
       const Record& got = written[row];
       if (got.size() != header.size() + 8 ||
           !std::equal(object.begin(), object.end(), got.begin())) {
@@ -140,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
-  if (row != written.size()) fuzz::Fail(bytes, "rows written beyond the objects read");
+  if (row != written.size) fuzz::Fail(bytes, "rows written beyond the objects read");
   if (stopped != (status == 2)) {
     fuzz::Fail(bytes, "status " + std::to_string(status) + (stopped ? " after a bad line" : ""));
   }

@@ -41,7 +41,7 @@ const char* OutcomeName(Outcome outcome) {
 // returns the reference's outcome.
 Outcome Check(std::string_view text, const char* separator) {
   numeric::SetDecimalSeparator(separator);
-  const fuzz::ReferenceReading expected = fuzz::ReadSlowly(text, separator);
+  const fuzz::ReferenceReading& expected = fuzz::ReadSlowly(text, separator);
   const std::string sep_note = std::string(" (separator \"") + separator + "\")";
 
   if (numeric::CanonicalText(text) != expected.canonical) {

@@ -8,47 +8,62 @@
 
 namespace fuzz {
 
-ReferenceReading ReadSlowly(std::string_view input, std::string_view separator) {
+const ReferenceReading& ReadSlowly(std::string_view input, std::string_view separator) {
+  // The strings are kept from call to call and only refilled: the target reads
+  // texts of thousands of bytes, and fresh ones for every step cost more than the
+  // reading itself.
+  static std::string w, b, accumulator, integer_part, c_text;
+  static ReferenceReading reading;
+
   // W = input + ".00"; a leading "-" negates and is taken off; B = "00" + the rest.
-  const std::string w = std::string(input) + ".00";
-  bool negate = false;
-  std::string b = w;
-  if (!w.empty() && w[0] == '-') {
-    negate = true;
-    b = w.substr(1);
-  }
-  b = "00" + b;
+  w.assign(input);
+  w += ".00";
+  const bool negate = !w.empty() && w[0] == '-';
+  b.assign("00");
+  b.append(w, negate ? 1 : 0);
 
   // Digits go to the accumulator; the first non-digit ends the integer part;
   // later non-digits are skipped; what is left is the fraction part.
-  std::string accumulator;
-  std::string integer_part;
+  // (Written by index into room made first: the string's own push_back is shared
+  // with the code under test, traced for coverage at every byte.)
+  accumulator.resize(b.size());
+  std::size_t digits = 0;
+  integer_part.clear();
   bool integer_ended = false;
   for (const char c : b) {
     if (c >= '0' && c <= '9') {
-      accumulator += c;
+      accumulator[digits++] = c;
     } else if (!integer_ended) {
-      integer_part = accumulator;
-      accumulator.clear();
+      integer_part.assign(accumulator, 0, digits);
+      digits = 0;
       integer_ended = true;
     }
   }
-  const std::string fraction_part = accumulator;  // W has a ".", so the integer part ended
+  accumulator.resize(digits);
+  const std::string& fraction_part = accumulator;  // W has a ".", so the integer part ended
 
-  ReferenceReading reading{ReferenceReading::Outcome::kValue, 0.0, {}, {}};
-  reading.canonical = integer_part + std::string(separator) + fraction_part;
+  reading.outcome = ReferenceReading::Outcome::kValue;
+  reading.value = 0.0;
+  reading.message.clear();
+  reading.canonical.assign(integer_part);
+  reading.canonical.append(separator);
+  reading.canonical.append(fraction_part);
 
-  const std::string c_text = integer_part + "." + fraction_part;
+  c_text.assign(integer_part);
+  c_text += '.';
+  c_text.append(fraction_part);
   const long double extended = strtold_l(c_text.c_str(), nullptr, numeric::detail::CLocale());
   if (std::isinf(extended)) {
     reading.outcome = ReferenceReading::Outcome::kConversionError;
-    reading.message = "'" + reading.canonical + "' is not a valid floating point value";
+    reading.message.assign("'");
+    reading.message.append(reading.canonical);
+    reading.message.append("' is not a valid floating point value");
     return reading;
   }
   const double value = static_cast<double>(extended);
   if (std::isinf(value)) {
     reading.outcome = ReferenceReading::Outcome::kOverflow;
-    reading.message = "Floating point overflow";
+    reading.message.assign("Floating point overflow");
     return reading;
   }
   reading.value = negate ? -value : value;

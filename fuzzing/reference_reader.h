@@ -16,6 +16,7 @@ struct ReferenceReading {
   std::string message;    // the fault's what() for the two faults
 };
 
-ReferenceReading ReadSlowly(std::string_view input, std::string_view separator);
+// The reading, valid until the next call.
+const ReferenceReading& ReadSlowly(std::string_view input, std::string_view separator);
 
 }  // namespace fuzz
