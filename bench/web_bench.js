@@ -48,6 +48,13 @@ if (args.length !== 4) {
 const [pageDir, coolcalc, objects1m, objectsBig] = [path.resolve(args[0]), path.resolve(args[1]),
                                                     path.resolve(args[2]), path.resolve(args[3])];
 const executablePath = process.env.CHROMIUM || "/usr/bin/chromium";
+// The batch and native coolcalc run on the same two processors (taskset; the
+// browser's processes and the page's workers inherit them), as on a machine with
+// two: WEB_BENCH_BATCH_CPUS names others, "" leaves them unpinned.
+const batchCpus = process.env.WEB_BENCH_BATCH_CPUS ?? "0,1";
+const pinned = batchCpus !== "" && childProcess.spawnSync("taskset", ["-c", batchCpus, "true"]).status === 0;
+const onBatchCpus = (program, programArgs) =>
+  pinned ? ["taskset", ["-c", batchCpus, program, ...programArgs]] : [program, programArgs];
 const launchArgs = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
                     "--disable-background-networking", "--disable-component-update", "--disable-sync"];
 
@@ -386,7 +393,8 @@ function nativeOnce(file) {
   const input = fs.openSync(file, "r");
   const output = fs.openSync("/dev/null", "w");
   const start = process.hrtime.bigint();
-  const run = childProcess.spawnSync(coolcalc, ["--circuit", "water"], {stdio: [input, output, "inherit"]});
+  const run = childProcess.spawnSync(...onBatchCpus(coolcalc, ["--circuit", "water"]),
+                                     {stdio: [input, output, "inherit"]});
   const seconds = Number(process.hrtime.bigint() - start) / 1e9;
   fs.closeSync(input);
   fs.closeSync(output);
@@ -662,31 +670,41 @@ async function memory(file) {
     if (part("batch")) {
       const rows = rowsOf(objects1m);
       const batchRuns = Math.max(3, Math.round(runs / 4));
-      const first = await batchOnce(browser, pageDir, objects1m, true);
+      // A browser of its own on the batch's processors: Chromium started through taskset.
+      let batchBrowser = browser;
+      if (pinned) {
+        const launcher = path.join(scratch, "chromium-pinned");
+        fs.writeFileSync(launcher, `#!/bin/sh\nexec taskset -c ${batchCpus} "${executablePath}" "$@"\n`,
+                         {mode: 0o755});
+        batchBrowser = await chromium.launch({executablePath: launcher, args: launchArgs});
+      }
+      const first = await batchOnce(batchBrowser, pageDir, objects1m, true);
       const native = nativeDigest(objects1m);
       const same = first.size === native.size && first.sha256 === native.sha256;
       const pageTimes = [], nativeTimes = [], batchRatios = [];
       for (let i = 0; i < batchRuns; i++) {
         let p, n;
         if (i % 2 === 0) {
-          p = (await batchOnce(browser, pageDir, objects1m, false)).seconds;
+          p = (await batchOnce(batchBrowser, pageDir, objects1m, false)).seconds;
           n = nativeOnce(objects1m);
         } else {
           n = nativeOnce(objects1m);
-          p = (await batchOnce(browser, pageDir, objects1m, false)).seconds;
+          p = (await batchOnce(batchBrowser, pageDir, objects1m, false)).seconds;
         }
         pageTimes.push(p);
         nativeTimes.push(n);
         batchRatios.push(n / p);
       }
+      if (batchBrowser !== browser) await batchBrowser.close();
       const pageRate = rows / median(pageTimes), nativeRate = rows / median(nativeTimes);
       const batchR = median(batchRatios);
-      console.log(`\nThe CSV batch over ${rows} rows (${mib(fs.statSync(objects1m).size)}), wall time from the file's choice to "done", ${batchRuns} of each alternating:`);
+      const where = pinned ? `, both on processors ${batchCpus}` : "";
+      console.log(`\nThe CSV batch over ${rows} rows (${mib(fs.statSync(objects1m).size)}), wall time from the file's choice to "done", ${batchRuns} of each alternating${where}:`);
       console.log(`  page:            ${pageTimes.map((t) => t.toFixed(2)).join(" ")} s; median ${Math.round(pageRate)} rows/s`);
       console.log(`  native coolcalc: ${nativeTimes.map((t) => t.toFixed(2)).join(" ")} s; median ${Math.round(nativeRate)} rows/s`);
       console.log(`  page / native rows/s of each pair: median ${batchR.toFixed(2)}x`);
       console.log(`  the page's CSV ${same ? "is" : "is NOT"} byte-identical to coolcalc's (${first.size} and ${native.size} bytes)`);
-      summaryRow(`page: CSV batch, ${rows} rows (wall, median of ${batchRuns})`, Math.round(pageRate) + " rows/s",
+      summaryRow(`page: CSV batch, ${rows} rows (wall, median of ${batchRuns}${pinned ? ", processors " + batchCpus : ""})`, Math.round(pageRate) + " rows/s",
                  "native coolcalc: " + Math.round(nativeRate) + " rows/s", batchR.toFixed(2) + "x",
                  ">= 0.5x rows/s", verdict(batchR >= 0.5 && same, same ? "below 0.5x" : "output differs from coolcalc's"));
     }

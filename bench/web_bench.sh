@@ -3,6 +3,9 @@
 # built page, Playwright from web/package-lock.json (npm ci, no browser
 # download), Debian's Chromium, and two CSV files of random objects written by
 # the same generator as bench/coolcalc_bench.sh (1 M rows; about 200 MB).
+# The batch row runs the page and native coolcalc alike on processors 0 and 1
+# (taskset), as on a machine with two; WEB_BENCH_BATCH_CPUS names others, ""
+# leaves them unpinned.
 # Usage: bench/web_bench.sh PAGE_DIR COOLCALC [web_bench.js options]
 # Where the page was not built (no emscripten) or Chromium is missing it says
 # so, adds a row saying why to $BENCH_SUMMARY and exits 0.

@@ -118,5 +118,6 @@ CSV_LISTS = {
     "no_names": (0, "a|b|c\n1|2|3\n"),
     "second_column": (0, "power,drop,group,power\n1,2,3,4\n"),
     "empty_lines": (0, "\n\r\n\n"),
+    "quoted_mark_first_name": (4, "\"\ufeffid\",power,drop,group\nx,1000,10,5\n"),
 }
 write("coolcalc_csv", {name: bytes([option]) + text.encode() for name, (option, text) in CSV_LISTS.items()})
