@@ -5,7 +5,8 @@
 # Usage: bench/windows_bench.sh [BUILD_DIR] (default build-bench-windows/ at the
 # top: the mingw cross build, Release, -DCALC_WINDOWS_BENCHMARKS=ON).
 # Environment: WINDOWS_BENCH_RUNS (starts of each, default 15), WINDOWS_BENCH_STEPS
-# (spin steps of each, default 500).
+# (spin steps of each, default 500), WINDOWS_BENCH_OPENINGS (openings of the
+# "Все группы" window after the first, default 50).
 # Adds its rows to $BENCH_SUMMARY (or prints them), with brinapp's start on Linux
 # (the Qt window, bench_startup's row, when it ran before in the same
 # $BENCH_SUMMARY) beside the Windows start for information. Without mingw-w64,
@@ -30,7 +31,7 @@ wine_find >/dev/null 2>&1 || not_run "wine64 is not installed"
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCALC_WINDOWS_BENCHMARKS=ON >/dev/null
-cmake --build "$build" --target bench_windows bench_spin_step >/dev/null
+cmake --build "$build" --target bench_windows bench_spin_step bench_groups >/dev/null
 
 # winpath PATH: the path as the programs under wine see it (Z: is /).
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
@@ -45,6 +46,9 @@ BENCH_SUMMARY="$(winpath "$rows")" "$root/win32/tests/wine_gui_run.sh" "$build/w
 # A spin step as the program's own message loop runs it.
 BENCH_SUMMARY="$(winpath "$rows")" "$root/win32/tests/wine_gui_run.sh" "$build/wine-template" \
   "$build/bench-windows/bench_spin_step.exe" "${WINDOWS_BENCH_STEPS:-500}"
+# The "Все группы" window opened, first and again, and the CSV report written.
+BENCH_SUMMARY="$(winpath "$rows")" "$root/win32/tests/wine_gui_run.sh" "$build/wine-template" \
+  "$build/bench-windows/bench_groups.exe" "${WINDOWS_BENCH_OPENINGS:-50}"
 
 # The Qt window's start on Linux, from bench_startup's row of this run, if any.
 qt=""

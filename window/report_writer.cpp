@@ -9,8 +9,7 @@
 #include <QPdfWriter>
 #include <algorithm>
 
-#include "batch/csv_writer.h"
-#include "batch/result_fields.h"
+#include "batch/report_csv.h"
 #include "numeric/format_number.h"
 #include "window/calculator_form.h"
 #include "window/groups_chart.h"
@@ -216,29 +215,17 @@ ReportContent CollectReport(const CalculatorForm& calculator, const QDateTime& w
 }
 
 QByteArray CsvReport(const ReportContent& report) {
-  const char delimiter = report.separator == QLatin1String(",") ? ';' : ',';
-  std::string bytes;
-  coolcalc::StringAppender out{bytes};
-  QStringList headings{report.power.caption, report.drop.caption, QStringLiteral("Номер группы")};
-  headings << report.headings << QStringLiteral("Ошибка");
-  for (qsizetype i = 0; i < headings.size(); ++i) {
-    if (i > 0) out.Append(delimiter);
-    coolcalc::AppendCsvField(out, headings[i].toStdString(), delimiter);
+  coolcalc::ReportTable table;
+  table.captions.power = report.power.caption.toStdString();
+  table.captions.drop = report.drop.caption.toStdString();
+  for (const QString& heading : report.headings) {
+    table.captions.headings.push_back(heading.toStdString());
   }
-  out.Append("\r\n");
-  const std::string power = report.read_power.toStdString();
-  const std::string drop = report.read_drop.toStdString();
-  for (int group = 1; group <= cooling::GroupCount; ++group) {
-    coolcalc::AppendCsvField(out, power, delimiter);
-    out.Append(delimiter);
-    coolcalc::AppendCsvField(out, drop, delimiter);
-    out.Append(delimiter);
-    out.Append(std::to_string(group));
-    out.Append(delimiter);
-    coolcalc::AppendResultFields(out, report.rows[static_cast<std::size_t>(group - 1)], delimiter);
-    out.Append("\r\n");
-  }
-  return QByteArray::fromStdString(bytes);
+  table.read_power = report.read_power.toStdString();
+  table.read_drop = report.read_drop.toStdString();
+  table.rows = report.rows;
+  const char delimiter = coolcalc::ReportDelimiter(report.separator.toStdString());
+  return QByteArray::fromStdString(coolcalc::ReportCsv(table, delimiter));
 }
 
 QByteArray PdfReport(const ReportContent& report) {

@@ -18,6 +18,14 @@ SeparatorListener& Listener() {
   static SeparatorListener listener;
   return listener;
 }
+struct WindowAccelerators {
+  HWND window;
+  HACCEL table;
+};
+std::vector<WindowAccelerators>& Accelerators() {
+  static std::vector<WindowAccelerators> accelerators;
+  return accelerators;
+}
 
 std::wstring ExecutablePath() {
   std::vector<wchar_t> path(MAX_PATH);
@@ -102,9 +110,20 @@ const std::wstring& Application::Title() {
 
 HINSTANCE Application::Instance() { return GetModuleHandleW(nullptr); }
 
+void SetWindowAccelerators(HWND window, HACCEL table) {
+  auto& all = Accelerators();
+  std::erase_if(all, [window](const WindowAccelerators& each) { return each.window == window; });
+  if (window && table) all.push_back({window, table});
+}
+
 void DispatchLoopMessage(MSG& message) {
-  // Tab and Shift+Tab move between the controls of the form the message is for.
   HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+  if (root) {
+    for (const WindowAccelerators& each : Accelerators()) {
+      if (each.window == root && TranslateAcceleratorW(root, each.table, &message)) return;
+    }
+  }
+  // Tab and Shift+Tab move between the controls of the form the message is for.
   if (root && Form::FromHandle(root) && IsDialogMessageW(root, &message)) return;
   TranslateMessage(&message);
   DispatchMessageW(&message);

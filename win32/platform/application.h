@@ -62,10 +62,17 @@ class Application {
   static HINSTANCE Instance();
 };
 
+// A top-level window's keyboard commands: every message the loop dispatches for
+// the window or one of its descendants goes through TranslateAcceleratorW with
+// the table first (its WM_COMMAND goes to the window, lParam 0, HIWORD(wParam) 1).
+// A null table removes the window's; the caller keeps the table and destroys it.
+void SetWindowAccelerators(HWND window, HACCEL table);
+
 // Runs the messages waiting now (tests), through the same dispatch as Run.
 void ProcessMessages();
-// Dispatches one message as the loop does: dialog navigation for the form it
-// belongs to, then TranslateMessage and DispatchMessage.
+// Dispatches one message as the loop does: the keyboard commands of the window
+// it belongs to, dialog navigation for the form it belongs to, then
+// TranslateMessage and DispatchMessage.
 void DispatchLoopMessage(MSG& message);
 
 }  // namespace win32

@@ -8,5 +8,5 @@ class TBrinForm : public win32::CalculatorForm {
  public:
   TBrinForm()
       : CalculatorForm({L"TBrinForm", L"Расчет системы охлаждения воды 25% ",
-                        cooling::kWaterCircuit}) {}
+                        cooling::kWaterCircuit, L"brinapp"}) {}
 };

@@ -8,5 +8,5 @@
 
 class TQuelForm : public win32::CalculatorForm {
  public:
-  TQuelForm() : CalculatorForm({L"TQuelForm", L"2", cooling::kSecondCircuit}) {}
+  TQuelForm() : CalculatorForm({L"TQuelForm", L"2", cooling::kSecondCircuit, L"tarlapp"}) {}
 };
