@@ -299,6 +299,7 @@ SpinEdit::~SpinEdit() {
   HWND edit = hwnd();
   Detach();
   if (edit && IsWindow(edit)) DestroyWindow(edit);
+  DropArrowLooks();
 }
 
 void SpinEdit::Detach() {
@@ -562,12 +563,18 @@ LRESULT SpinEdit::OnButtons(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     }
     case WM_ERASEBKGND:
       return 1;
+    case WM_THEMECHANGED:
+    case WM_SYSCOLORCHANGE:
+      DropArrowLooks();
+      InvalidateRect(window, nullptr, FALSE);
+      break;
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
     case WM_GETOBJECT:  // the arrows read as the spin they belong to
       return OnGetObject(window, wparam, lparam);
     case WM_NCDESTROY:
       KillTimer(window, kRepeatTimer);
+      DropArrowLooks();
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);
       buttons_ = nullptr;
       break;
@@ -623,17 +630,47 @@ void SpinEdit::PaintArrows(HDC dc) {
   MapWindowPoints(hwnd(), buttons_, reinterpret_cast<POINT*>(&shown), 2);
   IntersectRect(&area, &area, &shown);
   if (IsRectEmpty(&area)) return;
-  RECT up = area, down = area;
-  up.bottom = down.top = area.top + (area.bottom - area.top) / 2;
-  if (HTHEME theme = OpenThemeData(buttons_, L"SPIN")) {
-    DrawThemeBackground(theme, dc, SPNP_UP, pressed_ > 0 ? UPS_PRESSED : UPS_NORMAL, &up, nullptr);
-    DrawThemeBackground(theme, dc, SPNP_DOWN, pressed_ < 0 ? DNS_PRESSED : DNS_NORMAL, &down,
-                        nullptr);
-    CloseThemeData(theme);
-    return;
+  // Each of the three looks (none pressed, up, down) is drawn once for the
+  // area's size and kept: the theme's parts cost far more to draw than to copy,
+  // and a step draws the arrows twice (pressed, then released).
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  if (width != arrows_size_.cx || height != arrows_size_.cy) DropArrowLooks();
+  arrows_size_ = {width, height};
+  const int look = pressed_ > 0 ? 1 : pressed_ < 0 ? 2 : 0;
+  HDC memory = CreateCompatibleDC(dc);
+  if (!memory) return;
+  if (!arrow_looks_[look]) {
+    arrow_looks_[look] = CreateCompatibleBitmap(dc, width, height);
+    if (!arrow_looks_[look]) {
+      DeleteDC(memory);
+      return;
+    }
+    const HGDIOBJ old = SelectObject(memory, arrow_looks_[look]);
+    RECT up{0, 0, width, height / 2}, down{0, height / 2, width, height};
+    if (HTHEME theme = OpenThemeData(buttons_, L"SPIN")) {
+      DrawThemeBackground(theme, memory, SPNP_UP, look == 1 ? UPS_PRESSED : UPS_NORMAL, &up,
+                          nullptr);
+      DrawThemeBackground(theme, memory, SPNP_DOWN, look == 2 ? DNS_PRESSED : DNS_NORMAL, &down,
+                          nullptr);
+      CloseThemeData(theme);
+    } else {
+      DrawFrameControl(memory, &up, DFC_SCROLL, DFCS_SCROLLUP | (look == 1 ? DFCS_PUSHED : 0));
+      DrawFrameControl(memory, &down, DFC_SCROLL, DFCS_SCROLLDOWN | (look == 2 ? DFCS_PUSHED : 0));
+    }
+    SelectObject(memory, old);
   }
-  DrawFrameControl(dc, &up, DFC_SCROLL, DFCS_SCROLLUP | (pressed_ > 0 ? DFCS_PUSHED : 0));
-  DrawFrameControl(dc, &down, DFC_SCROLL, DFCS_SCROLLDOWN | (pressed_ < 0 ? DFCS_PUSHED : 0));
+  const HGDIOBJ old = SelectObject(memory, arrow_looks_[look]);
+  BitBlt(dc, area.left, area.top, width, height, memory, 0, 0, SRCCOPY);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+}
+
+void SpinEdit::DropArrowLooks() {
+  for (HBITMAP& bitmap : arrow_looks_) {
+    if (bitmap) DeleteObject(bitmap);
+    bitmap = nullptr;
+  }
+  arrows_size_ = {0, 0};
 }
 
 }  // namespace win32

@@ -107,6 +107,7 @@ class SpinEdit : public Control {
   void RepeatStep(UINT next_ms);
   void StopRepeating();
   void PaintArrows(HDC dc);
+  void DropArrowLooks();
   void Detach();
 
   HWND parent_ = nullptr;  // gets the edit's EN_CHANGE (subclassed for it)
@@ -117,6 +118,8 @@ class SpinEdit : public Control {
   int repeat_delta_ = 0;  // the arrow held (+1/-1), 0 when none
   int pressed_ = 0;       // the arrow drawn pressed
   bool timer_armed_ = false;
+  HBITMAP arrow_looks_[3] = {};  // the arrows drawn: none pressed, up, down
+  SIZE arrows_size_{0, 0};       // the size they were drawn at
 };
 
 }  // namespace win32
