@@ -37,11 +37,15 @@ test("installable, then opened offline with the same results @both", async ({pag
     expect(`${png.readUInt32BE(16)}x${png.readUInt32BE(20)}`, icon.src).toBe(icon.sizes);
   }
   const worker = await page.evaluate(async () => {
-    const registration = await navigator.serviceWorker.ready;
+    const registration = await navigator.serviceWorker.ready;  // active: activating or activated
+    const active = registration.active;
+    while (active.state === "activating") {
+      await new Promise((resolve) => active.addEventListener("statechange", resolve, {once: true}));
+    }
     if (!navigator.serviceWorker.controller) {
       await new Promise((resolve) => navigator.serviceWorker.addEventListener("controllerchange", resolve));
     }
-    return {state: registration.active.state, scope: registration.scope};
+    return {state: active.state, scope: registration.scope};
   });
   expect(worker).toEqual({state: "activated", scope: baseURL});
   const {installabilityErrors} = await session.send("Page.getInstallabilityErrors");
