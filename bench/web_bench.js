@@ -3,7 +3,7 @@
 // run. Not a test: it never fails on speed.
 //
 //   node bench/web_bench.js PAGE_DIR COOLCALC OBJECTS_1M.csv OBJECTS_200MB.csv [--runs N]
-//                           [--only bytes|load|change|long|batch|memory]
+//                           [--only bytes|load|change|long|batch|memory|stream]
 //
 // PAGE_DIR is the built page (build-bench/web), COOLCALC the native program, the
 // two CSV files random objects (bench.sh writes them). The peer of the load and
@@ -33,7 +33,7 @@ if (runsAt >= 0) {
   runs = Math.max(3, Number(args[runsAt + 1]) || runs);
   args.splice(runsAt, 2);
 }
-let only = null;  // one part: bytes, load, change, long, batch or memory
+let only = null;  // one part: bytes, load, change, long, batch, memory or stream
 const onlyAt = args.indexOf("--only");
 if (onlyAt >= 0) {
   only = args[onlyAt + 1];
@@ -42,7 +42,7 @@ if (onlyAt >= 0) {
 const part = (name) => only === null || only === name;
 if (args.length !== 4) {
   console.error("usage: node bench/web_bench.js PAGE_DIR COOLCALC OBJECTS_1M.csv OBJECTS_200MB.csv " +
-                "[--runs N] [--only bytes|load|change|long|batch|memory]");
+                "[--runs N] [--only bytes|load|change|long|batch|memory|stream]");
   process.exit(2);
 }
 const [pageDir, coolcalc, objects1m, objectsBig] = [path.resolve(args[0]), path.resolve(args[1]),
@@ -353,10 +353,18 @@ function desktopLongInput(program, kind, chars, count) {
   return run.stdout.trim().split("\n").map((line) => Number(line) * 1000);
 }
 
+// The batch keeping its results as blobs, as where the browser cannot write a
+// file the user chose (in Chromium the page writes them into one as they come).
+function asBlobs() {
+  delete Window.prototype.showSaveFilePicker;
+  delete window.showSaveFilePicker;
+}
+
 // The CSV batch over a file: the time from the file's choice to the status
 // "done", with the size and SHA-256 of what "Сохранить CSV" would save.
 async function batchOnce(browser, dir, file, digest) {
   const context = await browser.newContext();
+  await context.addInitScript(asBlobs);
   const page = await context.newPage();
   await page.goto(fileUrl(dir));
   await page.locator("html[data-ready=true]").waitFor();
@@ -438,8 +446,8 @@ function statusKiB(pid, field) {
   }
 }
 
-// The page's memory over the big file: a browser of its own, the page loaded
-// and idle, then the batch. Every 50 ms the anonymous resident memory (RssAnon:
+// The page's memory over the big file, its results kept as blobs: a browser of
+// its own, the page loaded and idle, then the batch. Every 50 ms the anonymous resident memory (RssAnon:
 // heaps, the WebAssembly memories, buffers; not the shared libraries) of each
 // renderer process is read; the page's renderer (its worker runs there too) is
 // the one that grew most, and its peak is the figure. The browser process,
@@ -450,6 +458,7 @@ async function memory(file) {
   const browserPid = server.process().pid;
   const browser = await chromium.connect(server.wsEndpoint());
   const page = await browser.newPage();
+  await page.addInitScript(asBlobs);
   await page.goto(fileUrl(pageDir));
   await page.locator("html[data-ready=true]").waitFor();
   await page.waitForTimeout(500);
@@ -499,6 +508,96 @@ async function memory(file) {
   await server.close();
   return {idle: idle.get(pagePid) * 1024, peak: peak.get(pagePid) * 1024, renderers: pids.length,
           heapPeak, seconds, status, browserIdle: browserIdle * 1024, browserPeak: browserPeak * 1024};
+}
+
+// The bytes native coolcalc writes for a file, counted as they come.
+function nativeSize(file) {
+  return new Promise((resolve, reject) => {
+    const run = childProcess.spawn(coolcalc, ["--circuit", "water"], {stdio: [fs.openSync(file, "r"), "pipe", "inherit"]});
+    let size = 0;
+    run.stdout.on("data", (chunk) => { size += chunk.length; });
+    run.on("error", reject);
+    run.on("close", (status) => (status === 0 ? resolve(size) : reject(new Error("coolcalc failed on " + file))));
+  });
+}
+
+// The processes of a browser launched here that are not renderers: the browser
+// process itself and its utility processes (the storage service among them).
+function browserSide(browserPid) {
+  const found = [browserPid];
+  for (const entry of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const cmdline = fs.readFileSync(`/proc/${entry}/cmdline`, "utf8");
+      if (!cmdline.includes("--type=") || cmdline.includes("--type=renderer")) continue;
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, "utf8");
+      let pid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+      for (let depth = 0; depth < 4 && pid > 1 && pid !== browserPid; depth++) {
+        const parent = fs.readFileSync(`/proc/${pid}/stat`, "utf8");
+        pid = Number(parent.slice(parent.lastIndexOf(")") + 2).split(" ")[1]);
+      }
+      if (pid === browserPid) found.push(Number(entry));
+    } catch (error) { /* the process has gone */ }
+  }
+  return found;
+}
+
+// The browser's memory over the big file while the batch writes its results into
+// a file: a browser of its own with a profile on disk (a context of Playwright's
+// own is off the record, where the origin's files are kept in the browser's
+// memory), the page served over 127.0.0.1 (a page opened as a file has no file
+// system of its origin), the file picker answered with a file of the origin's
+// file system, so that the results go through the browser's own
+// FileSystemWritableFileStream into a file on disk. Every 50 ms the resident
+// memory (VmRSS) of the browser process and of its other processes (utility,
+// GPU; not the renderers) is read: the browser process's peak above its idle is
+// the figure.
+async function memoryToFile(file, scratch) {
+  const site = await staticServer(pageDir);
+  const profile = fs.mkdtempSync(path.join(scratch, "profile-"));
+  const context = await chromium.launchPersistentContext(profile, {executablePath, args: launchArgs});
+  let browserPid = 0;
+  for (const entry of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const cmdline = fs.readFileSync(`/proc/${entry}/cmdline`, "utf8");
+      if (cmdline.includes(profile) && !cmdline.includes("--type=")) browserPid = Number(entry);
+    } catch (error) { /* the process has gone */ }
+  }
+  if (!browserPid) throw new Error("no browser process for the profile " + profile);
+  const page = context.pages()[0] || await context.newPage();
+  await page.addInitScript(() => {
+    window.showSaveFilePicker = async () =>
+      (await navigator.storage.getDirectory()).getFileHandle("results.csv", {create: true});
+  });
+  await page.goto(site.url);
+  await page.locator("html[data-ready=true]").waitFor();
+  await page.waitForTimeout(500);
+  const others = browserSide(browserPid).filter((pid) => pid !== browserPid);
+  const idle = statusKiB(browserPid, "VmRSS");
+  let peak = idle;
+  const othersIdle = others.reduce((sum, pid) => sum + statusKiB(pid, "VmRSS"), 0);
+  let othersPeak = othersIdle;
+  const sample = () => {
+    peak = Math.max(peak, statusKiB(browserPid, "VmRSS"));
+    othersPeak = Math.max(othersPeak, others.reduce((sum, pid) => sum + statusKiB(pid, "VmRSS"), 0));
+  };
+  const sampler = setInterval(sample, 50);
+  await page.locator('[data-control="BatchFile"]').setInputFiles(file);
+  const start = Date.now();
+  await page.locator('[data-control="BatchSave"]').click();
+  await page.locator(".batch[data-batch=ended]").waitFor({timeout: 1800000});
+  const seconds = (Date.now() - start) / 1000;
+  sample();
+  clearInterval(sampler);
+  const status = await page.locator('[data-control="BatchStatus"]').textContent();
+  const size = await page.evaluate(async () =>
+    (await (await (await navigator.storage.getDirectory()).getFileHandle("results.csv")).getFile()).size);
+  await context.close();
+  site.close();
+  fs.rmSync(profile, {recursive: true, force: true});
+  return {idle: idle * 1024, peak: peak * 1024, othersIdle: othersIdle * 1024, othersPeak: othersPeak * 1024,
+          others: others.length, seconds, status, size};
 }
 
 // ---------------------------------------------------------------- the run
@@ -723,6 +822,22 @@ async function memory(file) {
     summaryRow(`page: memory over a ${bigSize} CSV (renderer's peak RssAnon)`, mib(big.peak),
                "page idle: " + mib(big.idle), "+" + mib(big.peak - big.idle), "< 100 MB",
                verdict(big.peak < 100 * 1000 * 1000, "100 MB or more"));
+  }
+
+  // The same file, its results written into a file as they come.
+  if (part("stream")) {
+    const bigSize = mib(fs.statSync(objectsBig).size);
+    const toFile = await memoryToFile(objectsBig, scratch);
+    const expected = await nativeSize(objectsBig);
+    const same = toFile.size === expected;
+    const above = toFile.peak - toFile.idle;
+    console.log(`\nBrowser memory over ${bigSize}, the results written into a file as they come (${toFile.seconds.toFixed(1)} s; "${toFile.status}"):`);
+    console.log(`  browser process, resident memory: ${mib(toFile.idle)} idle, peak ${mib(toFile.peak)} (+${mib(above)})`);
+    console.log(`  its ${toFile.others} other processes (utility, GPU), together: ${mib(toFile.othersIdle)} idle, peak ${mib(toFile.othersPeak)}`);
+    console.log(`  the file written: ${toFile.size} bytes; native coolcalc writes ${expected} (${same ? "the same" : "NOT the same"})`);
+    summaryRow(`page: batch's browser-process memory over the ${bigSize} CSV, streaming to a file (peak VmRSS)`,
+               mib(toFile.peak), "browser idle: " + mib(toFile.idle), "+" + mib(above), "<= 100 MiB above idle",
+               verdict(above <= 100 * 1048576 && same, same ? "more than 100 MiB above idle" : "the file is not coolcalc's size"));
   }
   fs.rmSync(scratch, {recursive: true, force: true});
 })().catch((error) => {

@@ -57,9 +57,9 @@ async function intoFile(page, failWrites = false) {
         createWritable: async () => {
           let parts = [];
           return {
-            write: async (blob) => {
+            write: async (chunk) => {
               if (failWrites) throw new DOMException("There is not enough space on the disk.", "QuotaExceededError");
-              parts.push(new Uint8Array(await blob.arrayBuffer()));
+              parts.push(chunk.slice());
             },
             truncate: async () => { parts = []; },
             close: async () => { committed = new Blob(parts); },

@@ -23,7 +23,8 @@
   // buffer and copied on into one window (a piece read as a text or a buffer of
   // its own each time left tens of MiB of garbage a worker; a read that fails
   // keeps the buffer it was given, so it is not the window), and the results go
-  // to the page as a blob two mebibytes at a time, made here from one buffer.
+  // to the page two mebibytes at a time, as a blob made here from one buffer (or,
+  // into a file, as a buffer).
   function batchWorker() {
     const WINDOW = 2 << 20;       // the file's bytes read ahead of the core
     const OUT = 2 << 20;          // results gathered before a blob is made of them (a blob
@@ -40,9 +41,17 @@
     let header = null;   // the file's header record, empty if not found
     let core = null;
 
+    // Into a file, the results go as buffers handed over: a blob would be held by
+    // the browser process until the page's collector let go of it, which it may
+    // not do before gigabytes of them.
     const send = function () {
       if (outAt === 0) return;
-      self.postMessage({type: "output", piece: piece.index, blob: new Blob([out.subarray(0, outAt)])});
+      if (job.buffers) {
+        const chunk = out.slice(0, outAt);
+        self.postMessage({type: "output", piece: piece.index, chunk: chunk}, [chunk.buffer]);
+      } else {
+        self.postMessage({type: "output", piece: piece.index, chunk: new Blob([out.subarray(0, outAt)])});
+      }
       outAt = 0;
     };
 
@@ -293,7 +302,7 @@
   }
 
   // Where a batch's results go, in order. Into a file the user chose (the
-  // browser's showSaveFilePicker), written as they come, so that neither the page
+  // browser's showSaveFilePicker), written as they come (as buffers), so that neither the page
   // nor the browser holds more than a few pieces of them whatever the file's size;
   // the file is complete only once close() has ended well (an abort leaves it as
   // it was).
@@ -312,12 +321,12 @@
       this.chain = this.chain.then(() => (this.failure ? null : step()))
                        .catch((error) => { this.failure = this.failure || error; });
     }
-    add(blob) {
-      this.pending += blob.size;
-      this.size += blob.size;
-      this.queue(() => this.writable.write(blob));
+    add(chunk) {  // a Uint8Array
+      this.pending += chunk.byteLength;
+      this.size += chunk.byteLength;
+      this.queue(() => this.writable.write(chunk));
       this.chain = this.chain.then(() => {
-        this.pending -= blob.size;
+        this.pending -= chunk.byteLength;
         this.onWritten();
       });
     }
@@ -339,9 +348,10 @@
     }
   }
 
-  // Or into blobs the page keeps until "Сохранить CSV" (where the browser cannot
-  // write a file): the browser holds every one of them meanwhile, and one it could
-  // not keep reads as a failure, which close() looks for.
+  // Or into blobs the workers made, kept until "Сохранить CSV" (where the
+  // browser cannot write a file the user chose): the browser holds every one of
+  // them meanwhile, and one it could not keep reads as a failure, which close()
+  // looks for.
   class BlobSink {
     constructor() {
       this.parts = [];
@@ -535,7 +545,7 @@
       worker.onmessage = (event) => this.message(run, worker, event.data);
       worker.onerror = () => this.finish(run, -1, null);
       worker.postMessage({type: "start", module: run.module, file: run.file, form: run.form,
-                          decimalComma: run.decimalComma});
+                          decimalComma: run.decimalComma, buffers: run.sink.bounded});
       this.give(run, worker);
     }
 
@@ -574,8 +584,8 @@
       const piece = run.pieces[data.piece];
       if (!piece || !run.workers.includes(worker)) return;
       if (data.type === "output") {
-        if (piece.index === run.counted && this.final(piece)) run.sink.add(data.blob);
-        else piece.parts.push(data.blob);
+        if (piece.index === run.counted && this.final(piece)) run.sink.add(data.chunk);
+        else piece.parts.push(data.chunk);
       } else if (data.type === "done") {
         piece.done = data;
         this.give(run, worker);
@@ -585,7 +595,7 @@
 
     // A piece's results to the sink, and its counts to the batch's.
     take(run, piece) {
-      for (const blob of piece.parts) run.sink.add(blob);
+      for (const chunk of piece.parts) run.sink.add(chunk);
       piece.parts = [];
       const counts = piece.done && piece.done.summary;
       if (!counts) return;
@@ -638,7 +648,7 @@
       // The piece now being written: what it made so far goes on if it is final.
       const current = run.pieces[run.counted];
       if (this.final(current)) {
-        for (const blob of current.parts) run.sink.add(blob);
+        for (const chunk of current.parts) run.sink.add(chunk);
         current.parts = [];
       }
       this.feed(run);
