@@ -2,6 +2,7 @@
 
 #include "win32/platform/application.h"
 #include "win32/platform/fault.h"
+#include "win32/platform/owned_window.h"
 
 #include <stdexcept>
 
@@ -9,20 +10,6 @@ namespace win32 {
 namespace {
 
 Form* active_form = nullptr;
-
-void RegisterClassOnce(const std::wstring& name, WNDPROC proc) {
-  WNDCLASSEXW existing{sizeof(existing)};
-  if (GetClassInfoExW(Application::Instance(), name.c_str(), &existing)) return;
-  WNDCLASSEXW window_class{sizeof(window_class)};
-  window_class.lpfnWndProc = proc;
-  window_class.hInstance = Application::Instance();
-  window_class.hIcon = LoadIconW(Application::Instance(), MAKEINTRESOURCEW(1));
-  if (!window_class.hIcon) window_class.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
-  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  window_class.lpszClassName = name.c_str();
-  RegisterClassExW(&window_class);
-}
 
 }  // namespace
 
@@ -35,7 +22,7 @@ HFONT CreateFormFont(UINT dpi) {
 }
 
 Form::Form(const FormSettings& settings) : settings_(settings) {
-  RegisterClassOnce(settings_.class_name, &Form::Proc);
+  RegisterOwnedWindowClass(settings_.class_name.c_str(), &OwnedWindowProc<Form>);
   const Rect96& outer = settings_.outer;
   CreateWindowExW(WS_EX_CONTROLPARENT, settings_.class_name.c_str(), settings_.caption.c_str(),
                   WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, outer.left, outer.top, outer.width,
@@ -61,9 +48,8 @@ Form::~Form() {
 
 Form* Form::FromHandle(HWND window) {
   if (!window) return nullptr;
-  if (GetWindowLongPtrW(window, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&Form::Proc)) {
-    return nullptr;
-  }
+  const auto proc = reinterpret_cast<LONG_PTR>(&OwnedWindowProc<Form>);
+  if (GetWindowLongPtrW(window, GWLP_WNDPROC) != proc) return nullptr;
   return reinterpret_cast<Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
@@ -109,23 +95,6 @@ void Form::BecomeActiveForm() {
 void Form::OnCommand(int, int, HWND) {}
 
 bool Form::OnMessage(UINT, WPARAM, LPARAM, LRESULT*) { return false; }
-
-LRESULT CALLBACK Form::Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* form = static_cast<Form*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-    form->hwnd_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-  }
-  auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!form) return DefWindowProcW(window, message, wparam, lparam);
-  LRESULT result = 0;
-  bool handled = false;
-  Guard(window, [&] {
-    result = form->Handle(window, message, wparam, lparam);
-    handled = true;
-  });
-  return handled ? result : 0;
-}
 
 LRESULT Form::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   LRESULT result = 0;

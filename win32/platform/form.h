@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "win32/platform/control.h"
+#include "win32/platform/owned_window.h"
 
 namespace win32 {
 
@@ -82,7 +83,8 @@ class Form {
   virtual void OnLayout() {}
 
  private:
-  static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
+  template <typename>
+  friend LRESULT CALLBACK OwnedWindowProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void SetDensity(UINT dpi);
   void LayOut();

@@ -8,6 +8,7 @@
 #include "win32/platform/application.h"
 #include "win32/platform/fault.h"
 #include "win32/platform/form.h"
+#include "win32/platform/owned_window.h"
 #include "win32/window/calculator_form.h"
 #include "win32/window/calculator_layout.h"
 #include "win32/window/window_commands.h"
@@ -19,20 +20,6 @@ constexpr int kCols = 1 + kGroupColumns, kRows = 1 + cooling::GroupCount;
 constexpr int kTextInset = 2;      // as the grid's, px at 96 dpi
 constexpr int kChartHeight = 280;  // at 96 dpi, at first
 constexpr int kOffset = 40;        // from the calculator window's corner, at 96 dpi
-
-void RegisterOnce(WNDPROC proc) {
-  WNDCLASSEXW existing{sizeof(existing)};
-  if (GetClassInfoExW(Application::Instance(), kGroupsFormClass, &existing)) return;
-  WNDCLASSEXW window_class{sizeof(window_class)};
-  window_class.lpfnWndProc = proc;
-  window_class.hInstance = Application::Instance();
-  window_class.hIcon = LoadIconW(Application::Instance(), MAKEINTRESOURCEW(1));
-  if (!window_class.hIcon) window_class.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
-  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  window_class.lpszClassName = kGroupsFormClass;
-  RegisterClassExW(&window_class);
-}
 
 HFONT BoldOf(HFONT font) {
   LOGFONTW shape{};
@@ -69,7 +56,7 @@ int ColumnWidth96(HFONT regular, HFONT bold, UINT dpi, const std::vector<std::ws
 }  // namespace
 
 GroupsForm::GroupsForm(CalculatorForm& calculator) : calculator_(calculator) {
-  RegisterOnce(&GroupsForm::Proc);
+  RegisterOwnedWindowClass(kGroupsFormClass, &OwnedWindowProc<GroupsForm>);
   const std::wstring title = L"Все группы — " + WindowText(calculator.hwnd());
   CreateWindowExW(0, kGroupsFormClass, title.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                   CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, calculator.hwnd(), nullptr,
@@ -283,25 +270,7 @@ LRESULT CALLBACK GroupsForm::TableProc(HWND grid, UINT message, WPARAM wparam, L
   return DefSubclassProc(grid, message, wparam, lparam);
 }
 
-LRESULT CALLBACK GroupsForm::Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* form = static_cast<GroupsForm*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-    form->hwnd_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-  }
-  auto* self = reinterpret_cast<GroupsForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(window, message, wparam, lparam);
-  LRESULT result = 0;
-  bool handled = false;
-  Guard(window, [&] {
-    result = self->Handle(message, wparam, lparam);
-    handled = true;
-  });
-  return handled ? result : 0;
-}
-
-LRESULT GroupsForm::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
-  const HWND window = hwnd_;
+LRESULT GroupsForm::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_COMMAND:
       if (lparam == 0 && LOWORD(wparam) == kCloseCommand) {

@@ -24,6 +24,7 @@
 
 #include <windows.h>
 
+#include "win32/platform/owned_window.h"
 #include "win32/platform/string_grid.h"
 #include "win32/window/all_groups.h"
 #include "win32/window/groups_chart.h"
@@ -60,9 +61,10 @@ class GroupsForm {
   void Close();
 
  private:
-  static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
+  template <typename>
+  friend LRESULT CALLBACK OwnedWindowProc(HWND, UINT, WPARAM, LPARAM);
   static LRESULT CALLBACK TableProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
-  LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void SetDensity(UINT dpi);
   void LayOut();
   void PaintSelectedRow();
