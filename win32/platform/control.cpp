@@ -31,6 +31,13 @@ std::string Narrow(std::wstring_view utf16) {
   return text;
 }
 
+HFONT CreateBoldFont(HFONT font) {
+  LOGFONTW shape{};
+  GetObjectW(font, sizeof(shape), &shape);
+  shape.lfWeight = FW_BOLD;
+  return CreateFontIndirectW(&shape);
+}
+
 std::wstring WindowText(HWND window) {
   const LRESULT length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
   if (length <= 0) return {};

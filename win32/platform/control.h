@@ -27,6 +27,10 @@ Rect96 Scale(const Rect96& rect, UINT dpi);
 std::wstring Widen(std::string_view utf8);
 std::string Narrow(std::wstring_view utf16);
 
+// A new font of the same face, size and script in bold (FW_BOLD); the caller
+// deletes it.
+HFONT CreateBoldFont(HFONT font);
+
 // The text of any window (WM_GETTEXT), and setting it (WM_SETTEXT).
 std::wstring WindowText(HWND window);
 void SetWindowTextOf(HWND window, std::wstring_view text);

@@ -62,6 +62,7 @@ void EnsureCom() {
 StringGrid::~StringGrid() {
   DropAccessible();
   if (hwnd() && IsWindow(hwnd())) DestroyWindow(hwnd());
+  if (bold_font_) DeleteObject(bold_font_);
 }
 
 void StringGrid::Create(HWND parent, int id, const Rect96& bounds, const GridSettings& settings) {
@@ -87,6 +88,7 @@ void StringGrid::Create(HWND parent, int id, const Rect96& bounds, const GridSet
   s.default_row_height = std::clamp(s.default_row_height, 1, 4096);
   settings_ = s;
   cells_.assign(static_cast<size_t>(s.cols) * s.rows, std::wstring());
+  bold_rows_.assign(static_cast<size_t>(s.rows), false);
   col_ = corner_col_ = s.fixed_cols;
   row_ = corner_row_ = s.fixed_rows;
   dragging_ = false;
@@ -104,6 +106,24 @@ const std::wstring& StringGrid::Cell(int column, int row) const {
   if (column < 0 || row < 0 || column >= settings_.cols || row >= settings_.rows) return Empty();
   const size_t i = static_cast<size_t>(Index(column, row));
   return i < cells_.size() ? cells_[i] : Empty();
+}
+
+bool StringGrid::IsRowBold(int row) const {
+  return row >= 0 && static_cast<size_t>(row) < bold_rows_.size() && bold_rows_[row];
+}
+
+void StringGrid::SetRowBold(int row, bool bold) {
+  if (row < 0 || static_cast<size_t>(row) >= bold_rows_.size() || bold_rows_[row] == bold) return;
+  bold_rows_[row] = bold;
+  for (int column = 0; column < settings_.cols; ++column) InvalidateCell(column, row);
+}
+
+HFONT StringGrid::BoldFont() {
+  if (!bold_font_) {
+    const HGDIOBJ font = font_ ? static_cast<HGDIOBJ>(font_) : GetStockObject(DEFAULT_GUI_FONT);
+    bold_font_ = CreateBoldFont(static_cast<HFONT>(font));
+  }
+  return bold_font_;
 }
 
 void StringGrid::SetCell(int column, int row, std::wstring_view text) {
@@ -361,11 +381,12 @@ void StringGrid::Paint(HDC dc, const RECT& area) {
   const int first_row = std::max(0, static_cast<int>(area.top) / pitch_y);
   const int last_col = std::min(settings_.cols - 1, static_cast<int>(area.right - 1) / pitch_x);
   const int last_row = std::min(settings_.rows - 1, static_cast<int>(area.bottom - 1) / pitch_y);
-  const HGDIOBJ old_font =
-      SelectObject(dc, font_ ? static_cast<HGDIOBJ>(font_) : GetStockObject(DEFAULT_GUI_FONT));
+  const HGDIOBJ regular = font_ ? static_cast<HGDIOBJ>(font_) : GetStockObject(DEFAULT_GUI_FONT);
+  const HGDIOBJ old_font = SelectObject(dc, regular);
   SetBkMode(dc, TRANSPARENT);
   const bool focused = hwnd() && GetFocus() == hwnd();
   for (int row = first_row; row <= last_row; ++row) {
+    SelectObject(dc, IsRowBold(row) ? BoldFont() : regular);
     for (int column = first_col; column <= last_col; ++column) {
       PaintCell(dc, column, row, focused);
     }
@@ -573,6 +594,8 @@ LRESULT StringGrid::On(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_SETFONT:
       font_ = reinterpret_cast<HFONT>(wparam);
+      if (bold_font_) DeleteObject(bold_font_);
+      bold_font_ = nullptr;  // made again from the new font
       if (editor_) SendMessageW(editor_, WM_SETFONT, wparam, FALSE);
       if (LOWORD(lparam)) InvalidateRect(window, nullptr, FALSE);
       return 0;

@@ -28,6 +28,9 @@
 //   rectangle (150 at 144 dpi: 225). Column c starts at c * (ColWidth() + 1).
 // * Settings out of range are brought in: 1..kMaxCols columns, 1..kMaxRows rows,
 //   at least one value column and row (fixed counts below them), sizes 1..4096.
+// * Bold rows: SetRowBold(row, true) draws every cell of the row, captions
+//   included, in the bold face of the grid's font (made by the grid, again at
+//   every WM_SETFONT); the others keep the font as set.
 // * Copying: Ctrl+C (and Ctrl+Insert) and the context menu's "Копировать" put the
 //   selected value cells on the clipboard (CF_UNICODETEXT) as rows of cells
 //   separated by tabs, the rows by "\r\n" (Windows' line end for text; no line
@@ -106,6 +109,11 @@ class StringGrid : public Control {
   const std::wstring& Cell(int column, int row) const;
   void SetCell(int column, int row, std::wstring_view text);
 
+  // Whether the row is drawn in the bold face (false outside the grid; a new
+  // Create clears every row).
+  bool IsRowBold(int row) const;
+  void SetRowBold(int row, bool bold);
+
   int CurrentCol() const { return col_; }
   int CurrentRow() const { return row_; }
   // Moves the current cell (a fixed or outside cell moves it to the nearest value cell).
@@ -162,6 +170,8 @@ class StringGrid : public Control {
   void OnRightButton(POINT client);
   void Paint(HDC dc, const RECT& area);
   void PaintCell(HDC dc, int column, int row, bool focused);
+  // The bold face of the font, made at the first paint that needs it.
+  HFONT BoldFont();
   void InvalidateCell(int column, int row);
   void NotifyFocus();
 
@@ -181,6 +191,8 @@ class StringGrid : public Control {
   HWND editor_ = nullptr;
   int edit_col_ = 0, edit_row_ = 0;
   HFONT font_ = nullptr;
+  HFONT bold_font_ = nullptr;    // the grid's own, deleted with it or at WM_SETFONT
+  std::vector<bool> bold_rows_;  // one a row
   UINT dpi_ = 96;
   std::wstring accessible_name_ = kDefaultAccessibleName;
   std::vector<std::vector<GridMenuCommand>> menu_groups_;  // the window's, after the copies

@@ -885,6 +885,48 @@ TEST_F(GridTest, PaintsCaptionsValuesLinesSelectionAndFocus) {
   }
 }
 
+TEST_F(GridTest, ABoldRowIsDrawnInTheBoldFaceOfTheFontAtEveryDensity) {
+  Fill(grid_);
+  grid_.SetCurrentCell(1, 3);
+  const int edge = GetSystemMetrics(SM_CXEDGE);
+  // The pixels of a cell's text colour (its ink), the caption's and the value's.
+  auto ink = [&](const Image& image, int column, int row) {
+    const RECT r = grid_.CellRect(column, row);
+    const COLORREF text = GetSysColor(column == 0 ? COLOR_BTNTEXT : COLOR_WINDOWTEXT);
+    int n = 0;
+    for (int y = r.top + 2; y < r.bottom - 2; ++y) {
+      for (int x = r.left + 2; x < r.right - 2; ++x) n += image.At(edge + x, edge + y) == text;
+    }
+    return n;
+  };
+  // What the grid invalidated itself, painted.
+  auto shot = [&] {
+    UpdateWindow(grid_.hwnd());
+    return Capture(grid_.hwnd());
+  };
+  EXPECT_FALSE(grid_.IsRowBold(1));
+  for (UINT dpi : {96u, 144u}) {
+    SCOPED_TRACE(dpi);
+    const HFONT font = MakeFont(dpi);
+    grid_.Place(dpi, font);
+    const Image regular = shot();
+    grid_.SetRowBold(1, true);
+    EXPECT_TRUE(grid_.IsRowBold(1));
+    const Image bold = shot();
+    EXPECT_GT(ink(bold, 0, 1), ink(regular, 0, 1) + 5) << "the caption";
+    EXPECT_GT(ink(bold, 1, 1), ink(regular, 1, 1) + 2) << "the value";
+    EXPECT_EQ(ink(bold, 0, 2), ink(regular, 0, 2)) << "the next row keeps its face";
+    grid_.SetRowBold(1, false);
+    EXPECT_EQ(shot().pixels, regular.pixels);
+    grid_.Place(96, font_);
+    DeleteObject(font);
+  }
+  for (int row : {-1, 7, 1 << 30}) {
+    grid_.SetRowBold(row, true);
+    EXPECT_FALSE(grid_.IsRowBold(row)) << row;
+  }
+}
+
 TEST_F(GridTest, AGridSmallerThanItsCellsPaintsClipped) {
   StringGrid grid;
   Make(grid, {600, 10, 40, 15}, {});

@@ -21,13 +21,6 @@ constexpr int kTextInset = 2;      // as the grid's, px at 96 dpi
 constexpr int kChartHeight = 280;  // at 96 dpi, at first
 constexpr int kOffset = 40;        // from the calculator window's corner, at 96 dpi
 
-HFONT BoldOf(HFONT font) {
-  LOGFONTW shape{};
-  GetObjectW(font, sizeof(shape), &shape);
-  shape.lfWeight = FW_BOLD;
-  return CreateFontIndirectW(&shape);
-}
-
 // The widest of the headings (in the regular face) and of the texts (in the bold
 // one, as the selected group's row shows them) with the fonts of the window's
 // density, in px at 96 dpi, with the grid's insets. (Measured at the density
@@ -65,7 +58,6 @@ GroupsForm::GroupsForm(CalculatorForm& calculator) : calculator_(calculator) {
   dpi_ = GetDpiForWindow(hwnd_);
   if (dpi_ == 0) dpi_ = 96;
   font_ = CreateFormFont(dpi_);
-  bold_ = BoldOf(font_);
 
   std::vector<std::wstring> headings = {L"", WindowText(calculator.LabeledEdit3.label())};
   for (const wchar_t* caption : kRowCaptions) headings.push_back(caption);
@@ -75,7 +67,9 @@ GroupsForm::GroupsForm(CalculatorForm& calculator) : calculator_(calculator) {
   for (const GroupFigures& group : groups_) {
     for (int column = 0; column < kGroupColumns; ++column) texts.push_back(CellText(group, column));
   }
-  col_width96_ = ColumnWidth96(font_, bold_, dpi_, headings, texts);
+  const HFONT bold = CreateBoldFont(font_);  // the face the grid gives the selected row
+  col_width96_ = ColumnWidth96(font_, bold, dpi_, headings, texts);
+  DeleteObject(bold);
 
   GridSettings settings;
   settings.cols = kCols;
@@ -87,7 +81,7 @@ GroupsForm::GroupsForm(CalculatorForm& calculator) : calculator_(calculator) {
                       kRows * (row_height96_ + 1) + 5};
   table_.Create(hwnd_, kGroupsTable, bounds, settings);
   table_.SetAccessibleName(kAccessibleName);
-  SetWindowSubclass(table_.hwnd(), &GroupsForm::TableProc, 1, reinterpret_cast<DWORD_PTR>(this));
+  SetWindowSubclass(table_.hwnd(), &GroupsForm::TableProc, 1, 0);
   for (int column = 0; column < kCols; ++column) table_.SetCell(column, 0, headings[column]);
   // Beside the grid's copy commands, as in the calculator window's grid.
   table_.AddMenuCommands(
@@ -137,14 +131,15 @@ GroupsForm::~GroupsForm() {
   }
   if (observer_) calculator_.RemoveModelObserver(observer_);
   if (keys_) DestroyAcceleratorTable(keys_);
-  if (bold_) DeleteObject(bold_);
   if (font_) DeleteObject(font_);
 }
 
 void GroupsForm::Refresh() {
   if (!hwnd_) return;
   groups_ = ComputeAllGroups(calculator_.model());
+  table_.SetRowBold(selected_, false);
   selected_ = calculator_.SelectedGroup();
+  table_.SetRowBold(selected_, true);
   for (int row = 1; row < kRows; ++row) {
     const GroupFigures& group = groups_[static_cast<std::size_t>(row - 1)];
     table_.SetCell(0, row, group.caption);
@@ -152,7 +147,6 @@ void GroupsForm::Refresh() {
       table_.SetCell(column + 1, row, CellText(group, column));
     }
   }
-  InvalidateRect(table_.hwnd(), nullptr, FALSE);  // the bold row may have moved
   chart_.SetGroups(groups_);
 }
 
@@ -173,13 +167,10 @@ void GroupsForm::SetDensity(UINT dpi) {
   if (dpi == 0) dpi = 96;
   dpi_ = dpi;
   HFONT font = CreateFormFont(dpi);
-  HFONT bold = BoldOf(font);
   table_.Place(dpi_, font);  // with the new font before the old one goes
   chart_.SetFont(font);
   std::swap(font, font_);
-  std::swap(bold, bold_);
   if (font) DeleteObject(font);
-  if (bold) DeleteObject(bold);
 }
 
 void GroupsForm::LayOut() {
@@ -196,58 +187,8 @@ void GroupsForm::LayOut() {
              std::max(0, static_cast<int>(client.bottom) - top - margin), TRUE);
 }
 
-// The selected group's row again over the grid's own paint, in the bold face,
-// each cell as the grid draws it (caption, value, selected or current).
-void GroupsForm::PaintSelectedRow() {
-  const HWND grid = table_.hwnd();
-  const HDC dc = GetDC(grid);
-  if (!dc) return;
-  const HGDIOBJ old_font = SelectObject(dc, bold_);
-  SetBkMode(dc, TRANSPARENT);
-  const bool focused = GetFocus() == grid;
-  const CellRange selection = table_.Selection();
-  const int row = selected_;
-  for (int column = 0; column < kCols; ++column) {
-    const RECT r = table_.CellRect(column, row);
-    if (r.right <= r.left || r.bottom <= r.top) continue;
-    const bool fixed = table_.IsFixed(column, row);
-    const bool current = column == table_.CurrentCol() && row == table_.CurrentRow();
-    const bool selected = !fixed && !current && column >= selection.left &&
-                          column <= selection.right && row >= selection.top &&
-                          row <= selection.bottom;
-    int text_colour = COLOR_WINDOWTEXT;
-    RECT cell = r;
-    if (fixed) {
-      FillRect(dc, &cell, GetSysColorBrush(COLOR_BTNFACE));
-      DrawEdge(dc, &cell, BDR_RAISEDINNER, BF_RECT);
-      text_colour = COLOR_BTNTEXT;
-    } else if (selected) {
-      FillRect(dc, &cell, GetSysColorBrush(COLOR_HIGHLIGHT));
-      text_colour = COLOR_HIGHLIGHTTEXT;
-    } else {
-      FillRect(dc, &cell, GetSysColorBrush(COLOR_WINDOW));
-    }
-    const std::wstring& text = table_.Cell(column, row);
-    if (!text.empty()) {
-      SetTextColor(dc, GetSysColor(text_colour));
-      const int inset = Scale(kTextInset, dpi_);
-      RECT t{r.left + inset, r.top, r.right - inset, r.bottom};
-      DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &t,
-                DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    }
-    if (current && focused) {
-      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-      SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-      DrawFocusRect(dc, &r);
-    }
-  }
-  SelectObject(dc, old_font);
-  ReleaseDC(grid, dc);
-}
-
 LRESULT CALLBACK GroupsForm::TableProc(HWND grid, UINT message, WPARAM wparam, LPARAM lparam,
-                                       UINT_PTR, DWORD_PTR data) {
-  auto* self = reinterpret_cast<GroupsForm*>(data);
+                                       UINT_PTR, DWORD_PTR) {
   switch (message) {
     // Read-only: no key, character or double click opens the cell editor.
     case WM_CHAR:
@@ -258,11 +199,6 @@ LRESULT CALLBACK GroupsForm::TableProc(HWND grid, UINT message, WPARAM wparam, L
       break;
     case WM_LBUTTONDBLCLK:
       return SendMessageW(grid, WM_LBUTTONDOWN, wparam, lparam);
-    case WM_PAINT: {
-      const LRESULT result = DefSubclassProc(grid, message, wparam, lparam);
-      Guard(grid, [self] { self->PaintSelectedRow(); });
-      return result;
-    }
     case WM_NCDESTROY:
       RemoveWindowSubclass(grid, &GroupsForm::TableProc, 1);
       break;

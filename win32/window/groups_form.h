@@ -67,12 +67,11 @@ class GroupsForm {
   LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void SetDensity(UINT dpi);
   void LayOut();
-  void PaintSelectedRow();
 
   CalculatorForm& calculator_;
   HWND hwnd_ = nullptr;
   UINT dpi_ = 96;
-  HFONT font_ = nullptr, bold_ = nullptr;
+  HFONT font_ = nullptr;
   HACCEL keys_ = nullptr;
   int observer_ = 0;
   int col_width96_ = 150, row_height96_ = 20;
