@@ -28,24 +28,10 @@ older=$(realpath "${2:?$usage}") || exit 1
 template="${3:?$usage}"
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/win32/tests/wine_env.sh"
-wine_find || exit 1
-wine_template "$template" || exit 1
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/calc-msi-check.XXXXXX")
-cleanup() {
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
-  WINEPREFIX="$work/prefix" "$WINESERVER" -k 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-for helper in windows_window_check windows_shortcut_target; do
-  x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -municode -static -s -o "$work/$helper.exe" \
-    "$root/tools/$helper.cpp" -lole32 -luuid || exit 1
-done
-wine_prefix_copy "$template" "$work/prefix" 96 || exit 1
-wine_start_xvfb "$work" || exit 1
+wine_session calc-msi-check "$template" 96 || exit 1
+wine_build_helpers windows_window_check windows_shortcut_target || exit 1
 mkdir "$work/home"
-export WINEPREFIX="$work/prefix" HOME="$work/home" LC_ALL="${CALC_WINE_LOCALE:-ru_RU.UTF-8}"
+export HOME="$work/home" LC_ALL="${CALC_WINE_LOCALE:-ru_RU.UTF-8}"
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 # One wine server for the whole run: each command then starts in about a second.
 "$WINESERVER" -p || exit 1
@@ -61,11 +47,6 @@ fail() {
 
 property() {  # property MSI NAME: a value of the package's Property table
   msiinfo export "$1" Property | tr -d '\r' | awk -F '\t' -v name="$2" '$1 == name { print $2 }'
-}
-
-windows() {  # windows PATH: the Z: path of a file outside the prefix
-  local path="Z:${1//\//\\}"
-  echo "$path"
 }
 
 unix() {  # unix C:\PATH: the file in the prefix
@@ -98,7 +79,7 @@ leftovers() {
   local codes=() code
   for code in "$@"; do codes+=(-e "${code//[\{\}]/}" -e "$(packed "$code")"); done
   rm -f "$work/registry.reg"
-  "$WINE" regedit /E "$(windows "$work/registry.reg")" >/dev/null 2>&1 </dev/null
+  "$WINE" regedit /E "$(wine_path "$work/registry.reg")" >/dev/null 2>&1 </dev/null
   [ -s "$work/registry.reg" ] || { echo "(regedit exported no registry)"; return 0; }
   iconv -f UTF-16 -t UTF-8 "$work/registry.reg" | tr -d '\r' |
     grep -i -F -e 'Cooling calculators' "${codes[@]}"
@@ -202,23 +183,23 @@ check_removed() {
 listing >"$work/before.txt"
 
 echo "== msiexec /i $(basename "$msi") /qn"
-run msiexec /i "$(windows "$msi")" /qn || { fail "msiexec /i exited with $?"; tr -d '\r' <"$work/out.log"; }
+run msiexec /i "$(wine_path "$msi")" /qn || { fail "msiexec /i exited with $?"; tr -d '\r' <"$work/out.log"; }
 check_installed "$version"
 
 echo "== msiexec /x $(basename "$msi") /qn"
-run msiexec /x "$(windows "$msi")" /qn || { fail "msiexec /x exited with $?"; tr -d '\r' <"$work/out.log"; }
+run msiexec /x "$(wine_path "$msi")" /qn || { fail "msiexec /x exited with $?"; tr -d '\r' <"$work/out.log"; }
 check_removed
 
 echo "== $(basename "$older") ($old_version), then $(basename "$msi") ($version) over it"
-run msiexec /i "$(windows "$older")" /qn || fail "msiexec /i of the older package exited with $?"
+run msiexec /i "$(wine_path "$older")" /qn || fail "msiexec /i of the older package exited with $?"
 entries=$(uninstall_entries)
 [ "$entries" = "Cooling calculators|$old_version|Cooling calculators" ] ||
   fail "after the older package the uninstall entries are: $entries"
-run msiexec /i "$(windows "$msi")" /qn || fail "msiexec /i over the older package exited with $?"
+run msiexec /i "$(wine_path "$msi")" /qn || fail "msiexec /i over the older package exited with $?"
 "$WINE" reg query "$uninstall\\$old_product" >/dev/null 2>&1 &&
   fail "the older version's uninstall key $old_product is still there"
 check_installed "$version"
-run msiexec /x "$(windows "$msi")" /qn || fail "msiexec /x after the upgrade exited with $?"
+run msiexec /x "$(wine_path "$msi")" /qn || fail "msiexec /x after the upgrade exited with $?"
 check_removed
 
 exit $((failures > 0))

@@ -15,20 +15,8 @@ folder=$(cd "${1:?usage: tools/windows_programs_check.sh FOLDER TEMPLATE}" && pw
 template="${2:?usage: tools/windows_programs_check.sh FOLDER TEMPLATE}"
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/win32/tests/wine_env.sh"
-wine_find || exit 1
-wine_template "$template" || exit 1
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/calc-windows-check.XXXXXX")
-cleanup() {
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
-  WINEPREFIX="$work/prefix" "$WINESERVER" -k 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -municode -static -s \
-  -o "$work/windows_window_check.exe" "$root/tools/windows_window_check.cpp" || exit 1
-wine_prefix_copy "$template" "$work/prefix" 96 || exit 1
-wine_start_xvfb "$work" || exit 1
+wine_session calc-windows-check "$template" 96 || exit 1
+wine_build_helpers windows_window_check || exit 1
 export LC_ALL="${CALC_WINE_LOCALE:-ru_RU.UTF-8}"
 
 failures=0
@@ -40,14 +28,12 @@ for entry in brinapp:TBrinForm tarlapp:TQuelForm quelapp:TQuelForm; do
     continue
   fi
   # The programs' output goes to a file: wineserver would hold a pipe open.
-  # The prefix's drive Z: is the root folder.
-  windows_path="Z:${folder//\//\\}\\$program"
-  if ! WINEPREFIX="$work/prefix" "$WINE" "$work/windows_window_check.exe" "$class" \
-       "$windows_path" >"$work/out.log" 2>&1 </dev/null; then
+  if ! "$WINE" "$work/windows_window_check.exe" "$class" "$(wine_path "$folder/$program")" \
+       >"$work/out.log" 2>&1 </dev/null; then
     failures=$((failures + 1))
     echo "FAIL: $program under wine64:"
   fi
   tr -d '\r' <"$work/out.log"
 done
-WINEPREFIX="$work/prefix" "$WINESERVER" -w 2>/dev/null
+"$WINESERVER" -w 2>/dev/null
 exit $((failures > 0))

@@ -14,61 +14,9 @@ program="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/wine_env.sh"
 
-wine_find || exit 127
-wine_template "$template" || exit 125
+wine_session calc-acc "$template" 96 || exit $?
+export LC_ALL=ru_RU.UTF-8
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/calc-acc.XXXXXX")
-cleanup() {
-  [ -n "${driver_pid:-}" ] && kill "$driver_pid" 2>/dev/null
-  WINEPREFIX="$work/prefix" "$WINESERVER" -k 2>/dev/null
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
-  if [ "${CALC_WINE_KEEP:-0}" = 1 ]; then
-    echo "brinapp_accessibility.sh: kept $work" >&2
-  else
-    rm -rf "$work"
-  fi
-}
-trap cleanup EXIT
-wine_prefix_copy "$template" "$work/prefix" 96 || exit 125
-wine_start_xvfb "$work" || exit 125
-export WINEPREFIX="$work/prefix" LC_ALL=ru_RU.UTF-8
-
-# A write to a driver that has gone fails instead of ending the script.
-trap '' PIPE
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-mkfifo "$work/to-driver" "$work/from-driver"
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
-"$WINE" "$driver" TBrinForm "$(windows_path "$program")" <"$work/to-driver" >"$work/from-driver" \
-  2>"$work/driver.err" &
-driver_pid=$!
-exec 7>"$work/to-driver" 8<"$work/from-driver"
-
-# answer WHAT: reads one answer of the driver into reply; false when it failed.
-reply=()
-answer() {
-  reply=()
-  local line=""
-  while IFS= read -r -t 120 line <&8; do
-    [ "$line" = . ] && break
-    reply+=("$line")
-  done
-  [ "$line" = . ] || { fail "$1: no answer from the driver"; return 1; }
-  local last=""
-  [ "${#reply[@]}" -gt 0 ] && last="${reply[-1]}"
-  if [ "${last#error:}" != "$last" ]; then
-    fail "$1: ${reply[*]}"
-    return 1
-  fi
-}
-drive() {
-  printf '%s\n' "$1" >&7
-  answer "$1"
-}
 # expect_lines WHAT WANT...: the last answer's lines are exactly WANT.
 expect_lines() {
   local what="$1"
@@ -104,8 +52,7 @@ expect_acc() {
 }
 
 started=$(date +%s)
-answer "start" || { cat "$work/driver.err" >&2; exit 1; }
-echo "${reply[0]}"
+driver_start "$driver" TBrinForm "$program" || exit 1
 drive "wait 1006 50 % Группа № 1" >/dev/null  # the window filled in
 
 # Every window of the main window, in z-order: each edit's label (no ID) just
@@ -165,12 +112,7 @@ expect_acc 1007 Edit spinbutton "80 % Группа № 2" 2 "1 – 6"
 expect_acc 1006 Static statictext "80 % Группа № 2"
 
 drive close && expect_lines "the program's exit" "exit 0"
-exec 7>&-
-wait "$driver_pid"
-driver_status=$?
-driver_pid=""
-[ "$driver_status" = 0 ] || fail "the driver's exit status $driver_status"
-WINEPREFIX="$work/prefix" "$WINESERVER" -w 2>/dev/null
+driver_end || fail "the driver's exit status $?"
 
 echo "brinapp_accessibility.sh: $failures failures, $(($(date +%s) - started)) s"
 [ "$failures" = 0 ]

@@ -23,24 +23,8 @@ source "$here/wine_env.sh"
 for tool in xdotool xmodmap; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 125; }
 done
-wine_find || exit 127
-wine_template "$template" || exit 125
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/calc-e2e.XXXXXX")
-cleanup() {
-  [ -n "${driver_pid:-}" ] && kill "$driver_pid" 2>/dev/null
-  WINEPREFIX="$work/prefix" "$WINESERVER" -k 2>/dev/null
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
-  if [ "${CALC_WINE_KEEP:-0}" = 1 ]; then
-    echo "brinapp_e2e.sh: kept $work" >&2
-  else
-    rm -rf "$work"
-  fi
-}
-trap cleanup EXIT
-wine_prefix_copy "$template" "$work/prefix" 96 || exit 125
-wine_start_xvfb "$work" || exit 125
-export WINEPREFIX="$work/prefix" LC_ALL=ru_RU.UTF-8
+wine_session calc-e2e "$template" 96 || exit $?
+export LC_ALL=ru_RU.UTF-8
 
 # The Cyrillic letters typed below, each on a keycode the keymap leaves empty.
 free_codes=($(xmodmap -pke | awk 'NF == 3 && $3 == "=" && $2 > 8 { print $2 }'))
@@ -48,44 +32,6 @@ letters=(Cyrillic_a Cyrillic_be Cyrillic_ve)
 [ "${#free_codes[@]}" -ge "${#letters[@]}" ] || { echo "no spare keycodes" >&2; exit 125; }
 for i in "${!letters[@]}"; do xmodmap -e "keycode ${free_codes[$i]} = ${letters[$i]}"; done
 
-# A write to a driver that has gone fails instead of ending the script.
-trap '' PIPE
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-# The driver reads commands from a pipe and answers through another.
-mkfifo "$work/to-driver" "$work/from-driver"
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
-"$WINE" "$driver" TBrinForm "$(windows_path "$program")" <"$work/to-driver" >"$work/from-driver" \
-  2>"$work/driver.err" &
-driver_pid=$!
-exec 7>"$work/to-driver" 8<"$work/from-driver"
-
-# answer WHAT: reads one answer of the driver into reply; false when it failed.
-reply=()
-answer() {
-  reply=()
-  local line=""
-  while IFS= read -r -t 120 line <&8; do
-    [ "$line" = . ] && break
-    reply+=("$line")
-  done
-  [ "$line" = . ] || { fail "$1: no answer from the driver"; return 1; }
-  local last=""
-  [ "${#reply[@]}" -gt 0 ] && last="${reply[-1]}"
-  if [ "${last#error:}" != "$last" ]; then
-    fail "$1: ${reply[*]}"
-    return 1
-  fi
-}
-# drive COMMAND: sends it and reads its answer.
-drive() {
-  printf '%s\n' "$1" >&7
-  answer "$1"
-}
 # expect_text ID TEXT: the control shows TEXT now or within the driver's timeout.
 expect_text() { drive "wait $1 $2" || true; }
 # expect_eq WHAT GOT WANT
@@ -130,8 +76,7 @@ type_into() {
 }
 
 started=$(date +%s)
-answer "start" || { cat "$work/driver.err" >&2; exit 1; }
-echo "${reply[0]}"
+driver_start "$driver" TBrinForm "$program" || exit 1
 
 # Start-up: the defaults and group 1's results.
 drive "get 0" && expect_eq caption "${reply[0]}" "Расчет системы охлаждения воды 25% "
@@ -193,12 +138,8 @@ expect_grid "$group1"
 # The close button ends the program with status 0.
 drive "click 1001"
 drive wait-exit && expect_eq "the program's exit" "${reply[0]}" "exit 0"
-exec 7>&-
-wait "$driver_pid"
-driver_status=$?
-driver_pid=""
-expect_eq "the driver's exit status" "$driver_status" 0
-WINEPREFIX="$work/prefix" "$WINESERVER" -w 2>/dev/null
+driver_end
+expect_eq "the driver's exit status" "$?" 0
 
 echo "brinapp_e2e.sh: $failures failures, $(($(date +%s) - started)) s"
 [ "$failures" = 0 ]

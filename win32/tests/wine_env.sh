@@ -1,5 +1,6 @@
 # Shared by the scripts that run the Windows programs under wine64 in Xvfb:
-# finding wine, the template prefix, a prefix of a run's own, a virtual display.
+# finding wine, the template prefix, a prefix of a run's own, a virtual display,
+# a run's session of all these, and the window driver's commands and answers.
 # Sourced; every function returns non-zero with a message on failure.
 
 export WINEARCH=win64 WINEDEBUG=-all
@@ -84,4 +85,112 @@ wine_start_xvfb() {
   done
   [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; return 1; }
   export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# wine_session NAME TEMPLATE DPI [DISPLAY]: a run of its own for the script that
+# calls it: wine found and the template made (as above), a work folder
+# ${TMPDIR:-/tmp}/NAME.XXXXXX (work), the template copied at DPI into
+# $work/prefix (WINEPREFIX, exported) and a new Xvfb (DISPLAY), or the display
+# DISPLAY names. When the script ends (its EXIT trap, wine_session_end) the
+# background process driver_pid (when set), the prefix's wine server and the
+# Xvfb are ended and the work folder removed; with CALC_WINE_KEEP=1 it is kept
+# and its place printed. Returns 127 without wine, 125 on any other failure.
+wine_session() {
+  local name="$1" template="$2" dpi="$3" display="${4:-}"
+  wine_find || return 127
+  wine_template "$template" || return 125
+  work=$(mktemp -d "${TMPDIR:-/tmp}/$name.XXXXXX") || return 125
+  trap wine_session_end EXIT
+  wine_prefix_copy "$template" "$work/prefix" "$dpi" || return 125
+  export WINEPREFIX="$work/prefix"
+  if [ -n "$display" ]; then
+    export DISPLAY="$display"
+  else
+    wine_start_xvfb "$work" || return 125
+  fi
+}
+
+wine_session_end() {
+  [ -n "${driver_pid:-}" ] && kill "$driver_pid" 2>/dev/null
+  "$WINESERVER" -k 2>/dev/null
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+  if [ "${CALC_WINE_KEEP:-0}" = 1 ]; then
+    echo "$(basename "$0"): kept $work (the prefix in $work/prefix)" >&2
+  else
+    rm -rf "$work"
+  fi
+}
+
+# wine_path PATH: the Z: path under which the prefix sees a host file.
+wine_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+# wine_build_helpers NAME...: tools/NAME.cpp built with mingw-w64 into $work/NAME.exe.
+wine_build_helpers() {
+  local root name
+  root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+  for name in "$@"; do
+    x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -municode -static -s -o "$work/$name.exe" \
+      "$root/tools/$name.cpp" -lole32 -luuid || return 1
+  done
+}
+
+# The window driver (window_driver.cpp), for the scripts that drive the real
+# program from outside its process.
+#
+# driver_start DRIVER CLASS PROGRAM: starts the driver on PROGRAM (its main
+# window of class CLASS) in the background (driver_pid), its commands written to
+# descriptor 7 and its answers read from 8 (fifos in $work, its errors in
+# $work/driver.err), and prints its first answer; a write to a driver that has
+# gone fails instead of ending the script. False when it does not start.
+failures=0
+driver_start() {
+  trap '' PIPE
+  mkfifo "$work/to-driver" "$work/from-driver" || return 1
+  "$WINE" "$1" "$2" "$(wine_path "$3")" <"$work/to-driver" >"$work/from-driver" \
+    2>"$work/driver.err" &
+  driver_pid=$!
+  exec 7>"$work/to-driver" 8<"$work/from-driver"
+  answer "start" || { cat "$work/driver.err" >&2; return 1; }
+  echo "${reply[0]}"
+}
+
+# fail WHAT: counts a failure (failures) and says it on stderr.
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# answer WHAT: reads one answer of the driver into reply; false when it failed.
+reply=()
+answer() {
+  reply=()
+  local line=""
+  while IFS= read -r -t 120 line <&8; do
+    [ "$line" = . ] && break
+    reply+=("$line")
+  done
+  [ "$line" = . ] || { fail "$1: no answer from the driver"; return 1; }
+  local last=""
+  [ "${#reply[@]}" -gt 0 ] && last="${reply[-1]}"
+  if [ "${last#error:}" != "$last" ]; then
+    fail "$1: ${reply[*]}"
+    return 1
+  fi
+}
+
+# drive COMMAND: sends it and reads its answer.
+drive() {
+  printf '%s\n' "$1" >&7
+  answer "$1"
+}
+
+# driver_end: closes the driver's commands and waits for it to end (its exit
+# status is the return) and for the prefix's wine server.
+driver_end() {
+  exec 7>&-
+  wait "$driver_pid"
+  local status=$?
+  driver_pid=""
+  "$WINESERVER" -w 2>/dev/null
+  return "$status"
 }

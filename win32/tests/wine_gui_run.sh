@@ -23,31 +23,11 @@ shift 2
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/wine_env.sh"
 
-wine_find || exit 127
-wine_template "$template" || exit 125
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/calc-wine.XXXXXX")
-cleanup() {
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
-  if [ "${CALC_WINE_KEEP:-0}" = 1 ]; then
-    echo "wine_gui_run.sh: prefix kept in $work/prefix" >&2
-  else
-    WINEPREFIX="$work/prefix" "$WINESERVER" -k 2>/dev/null
-    rm -rf "$work"
-  fi
-}
-trap cleanup EXIT
-wine_prefix_copy "$template" "$work/prefix" "${CALC_WINE_DPI:-96}" || exit 125
-
-if [ -n "${CALC_WINE_DISPLAY:-}" ]; then
-  export DISPLAY="$CALC_WINE_DISPLAY"
-else
-  wine_start_xvfb "$work" || exit 125
-fi
+wine_session calc-wine "$template" "${CALC_WINE_DPI:-96}" "${CALC_WINE_DISPLAY:-}" || exit $?
 
 export LC_ALL="${CALC_WINE_LOCALE:-ru_RU.UTF-8}"
-WINEPREFIX="$work/prefix" "$WINE" "$program" "$@" >"$work/out.log" 2>&1 </dev/null
+"$WINE" "$program" "$@" >"$work/out.log" 2>&1 </dev/null
 status=$?
-WINEPREFIX="$work/prefix" "$WINESERVER" -w 2>/dev/null
+"$WINESERVER" -w 2>/dev/null
 cat "$work/out.log"
 exit $status
