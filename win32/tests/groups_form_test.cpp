@@ -24,6 +24,7 @@
 #include "win32/apps/brinapp/brin_form.h"
 #include "win32/apps/tarlapp/tarl_form.h"
 #include "win32/platform/control_ids.h"
+#include "win32/tests/screenshot.h"
 #include "win32/tests/win32_driver.h"
 #include "win32/window/calculator_layout.h"
 #include "win32/window/groups_form.h"
@@ -34,7 +35,10 @@
 namespace win32 {
 namespace {
 
+using testing::Capture;
 using testing::FaultRecorder;
+using testing::Image;
+using testing::MenuDriver;
 
 struct Program {
   const char* name;  // "brinapp"
@@ -154,112 +158,6 @@ std::string Reference(const char* program, const char* inputs, bool comma) {
   return ReadAll(Widen(std::string(CALC_REPORT_REFERENCE_DIR) + "/report-" + program + "-" +
                        inputs + (comma ? "-comma.csv" : "-point.csv")));
 }
-
-// The window as on the screen, its frame included, 32 bits a pixel, top-down.
-struct Image {
-  int width = 0, height = 0;
-  std::vector<UINT32> pixels;  // 0x00RRGGBB
-  int Count(COLORREF colour) const {
-    const UINT32 want = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
-    int n = 0;
-    for (UINT32 p : pixels) n += (p & 0xFFFFFF) == want;
-    return n;
-  }
-};
-
-BITMAPINFOHEADER Header(const Image& image) {
-  BITMAPINFOHEADER header{};
-  header.biSize = sizeof(header);
-  header.biWidth = image.width;
-  header.biHeight = -image.height;
-  header.biPlanes = 1;
-  header.biBitCount = 32;
-  header.biCompression = BI_RGB;
-  return header;
-}
-
-Image Capture(HWND window) {
-  RECT r;
-  GetWindowRect(window, &r);
-  Image image{r.right - r.left, r.bottom - r.top, {}};
-  BITMAPINFO info{};
-  info.bmiHeader = Header(image);
-  void* bits = nullptr;
-  const HDC screen = GetWindowDC(window);
-  const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  const HDC memory = CreateCompatibleDC(screen);
-  const HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, image.width, image.height, screen, 0, 0, SRCCOPY);
-  GdiFlush();
-  const auto* p = static_cast<const UINT32*>(bits);
-  image.pixels.assign(p, p + static_cast<size_t>(image.width) * image.height);
-  SelectObject(memory, old);
-  DeleteDC(memory);
-  ReleaseDC(window, screen);
-  DeleteObject(bitmap);
-  return image;
-}
-
-void SaveBmp(const Image& image, const std::wstring& path) {
-  const BITMAPINFOHEADER header = Header(image);
-  const DWORD data = static_cast<DWORD>(image.pixels.size() * 4);
-  BITMAPFILEHEADER file{};
-  file.bfType = 0x4D42;  // "BM"
-  file.bfOffBits = sizeof(file) + sizeof(header);
-  file.bfSize = file.bfOffBits + data;
-  std::ofstream out(std::filesystem::path(path), std::ios::binary);
-  out.write(reinterpret_cast<const char*>(&file), sizeof(file));
-  out.write(reinterpret_cast<const char*>(&header), sizeof(header));
-  std::vector<UINT32> opaque(image.pixels);  // a viewer reads the fourth byte as alpha
-  for (UINT32& p : opaque) p |= 0xFF000000u;
-  out.write(reinterpret_cast<const char*>(opaque.data()), data);
-}
-
-std::wstring Environment(const wchar_t* name) {
-  wchar_t value[MAX_PATH] = {};
-  return GetEnvironmentVariableW(name, value, MAX_PATH) ? value : L"";
-}
-
-// The popup menu this process shows next ("#32768"), from a second thread: its
-// items as shown (separators left out), then the keys given posted to it.
-class MenuDriver {
- public:
-  explicit MenuDriver(std::vector<WPARAM> keys)
-      : keys_(std::move(keys)), thread_([this] { Run(); }) {}
-  ~MenuDriver() { Join(); }
-  bool Join() {
-    if (thread_.joinable()) thread_.join();
-    return seen_;
-  }
-  std::vector<std::wstring> items;
-
- private:
-  void Run() {
-    const ULONGLONG give_up = GetTickCount64() + 60000;  // a hang guard, not a timing check
-    HWND window = nullptr;
-    while (!window && GetTickCount64() < give_up) {
-      while ((window = FindWindowExW(nullptr, window, L"#32768", nullptr)) != nullptr) {
-        DWORD process = 0;
-        GetWindowThreadProcessId(window, &process);
-        if (process == GetCurrentProcessId() && IsWindowVisible(window)) break;
-      }
-      if (!window) Sleep(10);
-    }
-    if (!window) return;
-    seen_ = true;
-    const auto menu = reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0));
-    for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
-      wchar_t text[256] = {};
-      GetMenuStringW(menu, i, text, 256, MF_BYPOSITION);
-      if (text[0]) items.push_back(text);  // separators left out
-    }
-    for (WPARAM key : keys_) PostMessageW(window, WM_KEYDOWN, key, 1);
-    while (IsWindow(window) && IsWindowVisible(window) && GetTickCount64() < give_up) Sleep(10);
-  }
-  std::vector<WPARAM> keys_;
-  bool seen_ = false;
-  std::thread thread_;
-};
 
 class GroupsFormTest : public ::testing::TestWithParam<int> {
  protected:
@@ -463,9 +361,9 @@ TEST_P(GroupsFormTest, TheChartIsDrawnAtTheWindowsDensity) {
   RedrawWindow(window, nullptr, nullptr,
                RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   const Image image = Capture(window);
-  const std::wstring folder = Environment(L"CALC_GROUPS_SHOTS");
+  const std::wstring folder = testing::ShotsFolder(L"CALC_GROUPS_SHOTS");
   if (!folder.empty() && GetParam() == 0) {
-    SaveBmp(image, folder + L"\\groups_" + std::to_wstring(groups->dpi()) + L".bmp");
+    testing::SaveBmp(image, folder + L"\\groups_" + std::to_wstring(groups->dpi()) + L".bmp");
   }
   const int flow = image.Count(RGB(70, 120, 180)), kn = image.Count(RGB(205, 120, 50));
   EXPECT_GT(flow, 2000) << "the flow's bars";
@@ -660,15 +558,8 @@ TEST_F(ReportWriteTest, TheRealSaveDialogOpensWithTheNameAndCancelDoesNothing) {
   std::wstring title, name;
   std::atomic<bool> seen{false};
   std::thread canceller([&] {
-    const DWORD process = GetCurrentProcessId();
     for (int tries = 0; tries < 3000 && !seen; ++tries) {
-      HWND dialog = nullptr;
-      while ((dialog = FindWindowExW(nullptr, dialog, L"#32770", nullptr)) != nullptr) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(dialog, &owner);
-        if (owner == process && IsWindowVisible(dialog)) break;
-      }
-      if (dialog) {
+      if (const HWND dialog = testing::ShownWindowOfThisProcess(L"#32770")) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));  // filled in
         title = WindowText(dialog);
         for (int id : {0x47C, 0x480}) {  // the file name's combo box or edit

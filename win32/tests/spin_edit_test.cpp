@@ -25,6 +25,8 @@
 #include "win32/platform/application.h"
 #include "win32/platform/control_ids.h"
 #include "win32/platform/fault.h"
+#include "win32/tests/screenshot.h"
+#include "win32/tests/win32_driver.h"
 
 namespace win32 {
 namespace {
@@ -44,15 +46,7 @@ LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 }
 
 HWND CreateParent() {
-  static const bool registered = [] {
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof(window_class);
-    window_class.lpfnWndProc = ParentProc;
-    window_class.hInstance = GetModuleHandleW(nullptr);
-    window_class.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    window_class.lpszClassName = kParentClass;
-    return RegisterClassExW(&window_class) != 0;
-  }();
+  static const bool registered = testing::RegisterParentClass(kParentClass, ParentProc);
   if (!registered) return nullptr;
   return CreateWindowExW(0, kParentClass, L"Spin edit", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
                          480, 140, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -67,76 +61,16 @@ Box RectInParent(HWND window) {
   return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
 
-// What the screen shows of a window and `around` pixels about it (0x00RRGGBB, rows top down).
-struct Shot {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels;
-};
-
-Shot Capture(HWND window, int around) {
-  RECT rect{};
-  GetWindowRect(window, &rect);
-  InflateRect(&rect, around, around);
-  Shot shot{rect.right - rect.left, rect.bottom - rect.top, {}};
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = shot.width;
-  info.bmiHeader.biHeight = -shot.height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap && bits) {
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, shot.width, shot.height, screen, rect.left, rect.top, SRCCOPY);
-    GdiFlush();
-    const auto* first = static_cast<const uint32_t*>(bits);
-    shot.pixels.assign(first, first + static_cast<size_t>(shot.width) * shot.height);
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-  }
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  return shot;
-}
-
-// Writes a 24-bit BMP into the folder CALC_SPIN_SHOTS names (nothing without it).
-void SaveShot(const Shot& shot, const char* name) {
-  const char* folder = std::getenv("CALC_SPIN_SHOTS");
-  if (!folder || !*folder || shot.pixels.empty()) return;
-  const int row = (shot.width * 3 + 3) & ~3;
-  BITMAPFILEHEADER file{};
-  BITMAPINFOHEADER header{};
-  header.biSize = sizeof(header);
-  header.biWidth = shot.width;
-  header.biHeight = shot.height;
-  header.biPlanes = 1;
-  header.biBitCount = 24;
-  header.biCompression = BI_RGB;
-  file.bfType = 0x4D42;
-  file.bfOffBits = sizeof(file) + sizeof(header);
-  file.bfSize = file.bfOffBits + static_cast<DWORD>(row * shot.height);
-  std::ofstream out(std::string(folder) + "\\" + name, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(&file), sizeof(file));
-  out.write(reinterpret_cast<const char*>(&header), sizeof(header));
-  std::vector<char> line(static_cast<size_t>(row), 0);
-  for (int y = shot.height - 1; y >= 0; --y) {
-    for (int x = 0; x < shot.width; ++x) {
-      const uint32_t pixel = shot.pixels[static_cast<size_t>(y) * shot.width + x];
-      line[x * 3] = static_cast<char>(pixel & 0xFF);
-      line[x * 3 + 1] = static_cast<char>((pixel >> 8) & 0xFF);
-      line[x * 3 + 2] = static_cast<char>((pixel >> 16) & 0xFF);
-    }
-    out.write(line.data(), row);
-  }
+// Writes a BMP into the folder CALC_SPIN_SHOTS names (nothing without it).
+void SaveShot(const testing::Image& shot, const char* name) {
+  const std::wstring folder = testing::ShotsFolder(L"CALC_SPIN_SHOTS");
+  if (folder.empty() || shot.pixels.empty()) return;
+  testing::SaveBmp(shot, folder + L"\\" + Widen(name));
 }
 
 enum class Via { kSent, kPosted };
 
-class SpinEditTest : public testing::Test {
+class SpinEditTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     static Application application;  // the common controls and the decimal separator
@@ -303,7 +237,7 @@ TEST_F(SpinEditTest, ArrowsAndKeysStepByOneWithinTheBounds) {
       {L"99999999999", kKey, +1, Via::kSent, L"6", 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message()
+    SCOPED_TRACE(::testing::Message()
                  << "\"" << Narrow(c.text) << "\" " << (c.driver == kKey ? "key " : "click ")
                  << c.delta << (c.via == Via::kSent ? " sent" : " posted"));
     SetText(c.text);
@@ -344,7 +278,7 @@ TEST_F(SpinEditTest, TypedCharactersAreFiltered) {
       {0x1B, false},    // Escape
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "character " << static_cast<int>(c.character));
+    SCOPED_TRACE(::testing::Message() << "character " << static_cast<int>(c.character));
     SetText(L"");
     Type(c.character);
     EXPECT_EQ(spin_.Text(), c.accepted ? std::wstring(1, c.character) : L"");
@@ -359,7 +293,7 @@ TEST_F(SpinEditTest, EditingKeysPassWithoutABeep) {
   Type(VK_BACK);
   EXPECT_EQ(spin_.Text(), L"3");
   for (wchar_t control : {0x01, 0x03, 0x16, 0x18, 0x1A}) {  // Ctrl+A, C, V, X, Z
-    SCOPED_TRACE(testing::Message() << "Ctrl+" << static_cast<char>('@' + control));
+    SCOPED_TRACE(::testing::Message() << "Ctrl+" << static_cast<char>('@' + control));
     Type(control);
   }
   EXPECT_EQ(beeps_, 0);
@@ -426,7 +360,7 @@ TEST_F(SpinEditTest, LeavingWithAValueOutOfTheBoundsRewritesIt) {
       {L"+-2", 1, L"+-2", 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "\"" << Narrow(c.text) << "\"");
+    SCOPED_TRACE(::testing::Message() << "\"" << Narrow(c.text) << "\"");
     SetFocus(spin_.hwnd());
     SetText(c.text);
     EXPECT_EQ(spin_.Value(), c.value);
@@ -531,7 +465,7 @@ TEST_F(SpinEditTest, AFaultStopsTheRepetitionAndIsReportedOnce) {
     PumpFor(milliseconds(500));
   });
   for (int fault_at : {1, 2}) {  // on the press's step, on the first repeated one
-    SCOPED_TRACE(testing::Message() << "fault at step " << fault_at);
+    SCOPED_TRACE(::testing::Message() << "fault at step " << fault_at);
     SetText(L"1");
     throw_at_ = fault_at;
     Press(+1);
@@ -555,14 +489,8 @@ TEST_F(SpinEditTest, AFaultWhileRepeatingShowsTheErrorBoxOnce) {
   // Closes every box of this process after a while (the repetition would step
   // several times meanwhile if a timer still ran), noting what it said.
   std::thread closer([&] {
-    const DWORD process = GetCurrentProcessId();
     while (!done) {
-      HWND box = nullptr;
-      while ((box = FindWindowExW(nullptr, box, L"#32770", nullptr)) != nullptr) {
-        DWORD owner_process = 0;
-        GetWindowThreadProcessId(box, &owner_process);
-        if (owner_process == process && IsWindowVisible(box)) break;
-      }
+      const HWND box = testing::ShownWindowOfThisProcess(L"#32770");
       if (!box) {
         Sleep(10);
         continue;
@@ -610,7 +538,7 @@ TEST_F(SpinEditTest, LayoutScalesWithTheDensity) {
   EXPECT_EQ(GetDlgCtrlID(arrows), kSpinEdit3Buttons);
   EXPECT_TRUE(GetWindowLongPtrW(edit, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.dpi << " dpi");
+    SCOPED_TRACE(::testing::Message() << c.dpi << " dpi");
     HFONT font = CreateFontW(-Scale(11, c.dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                              DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                              DEFAULT_QUALITY, DEFAULT_PITCH, L"MS Sans Serif");
@@ -628,15 +556,15 @@ TEST_F(SpinEditTest, LayoutScalesWithTheDensity) {
     RedrawWindow(parent_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     UpdateWindow(parent_);
     PumpFor(milliseconds(100));
-    const Shot idle = Capture(edit, 6);
+    const testing::Image idle = testing::CaptureScreen(edit, 6);
     Press(+1);
     UpdateWindow(arrows);
     PumpFor(milliseconds(100));
-    const Shot pressed = Capture(edit, 6);
+    const testing::Image pressed = testing::CaptureScreen(edit, 6);
     Release(+1);
     UpdateWindow(arrows);
     PumpFor(milliseconds(100));
-    const Shot released = Capture(edit, 6);
+    const testing::Image released = testing::CaptureScreen(edit, 6);
     EXPECT_NE(idle.pixels, pressed.pixels);  // the held arrow is drawn pressed
     EXPECT_EQ(idle.pixels, released.pixels);
     SaveShot(idle, (std::string(c.shot) + ".bmp").c_str());

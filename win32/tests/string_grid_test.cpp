@@ -28,12 +28,18 @@
 #include "win32/platform/string_grid.h"
 #include "win32/platform/string_grid_accessible.h"
 #include "win32/tests/msaa_reader.h"
+#include "win32/tests/screenshot.h"
+#include "win32/tests/win32_driver.h"
 
 namespace win32 {
 namespace {
 
+using testing::Capture;
+using testing::Image;
+using testing::MenuDriver;
 using testing::ReadGrid;
 using testing::ReadGridCells;
+using testing::SaveBmp;
 
 // ---- The second process: "--msaa-probe HWND READS OUTPUT" reads the grid READS
 // times and writes the first reading and how many readings matched it to
@@ -130,15 +136,7 @@ LPARAM At(POINT p) { return MAKELPARAM(p.x, p.y); }
 
 class GridTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    wc.lpszClassName = kParentClass;
-    RegisterClassExW(&wc);
-  }
+  static void SetUpTestSuite() { testing::RegisterParentClass(kParentClass); }
 
   void SetUp() override {
     faults_ = FaultCount();
@@ -469,66 +467,6 @@ void SetClipboardText(const std::wstring& text) {
   CloseClipboard();
 }
 
-// The popup menu this process shows next ("#32768"), from a second thread: its
-// items as shown ("-" for a separator, "(grey)" after a greyed one) and its
-// place, then the keys given posted to it. Ends when the menu has gone.
-class MenuDriver {
- public:
-  explicit MenuDriver(std::vector<WPARAM> keys)
-      : keys_(std::move(keys)), thread_([this] { Run(); }) {}
-  ~MenuDriver() { Join(); }
-  MenuDriver(const MenuDriver&) = delete;
-  MenuDriver& operator=(const MenuDriver&) = delete;
-
-  // Waits for the thread; true when a menu was seen.
-  bool Join() {
-    if (thread_.joinable()) thread_.join();
-    return seen_;
-  }
-  std::vector<std::wstring> items;
-  RECT place{};
-
- private:
-  static HWND FindMenu() {
-    HWND menu = nullptr;
-    while ((menu = FindWindowExW(nullptr, menu, L"#32768", nullptr)) != nullptr) {
-      DWORD process = 0;
-      GetWindowThreadProcessId(menu, &process);
-      if (process == GetCurrentProcessId() && IsWindowVisible(menu)) return menu;
-    }
-    return nullptr;
-  }
-  void Run() {
-    // A hang guard of a minute, not a timing check.
-    const ULONGLONG give_up = GetTickCount64() + 60000;
-    HWND window = nullptr;
-    while (!(window = FindMenu()) && GetTickCount64() < give_up) Sleep(10);
-    if (!window) return;
-    seen_ = true;
-    GetWindowRect(window, &place);
-    const auto menu = reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0));
-    for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
-      MENUITEMINFOW info{};
-      info.cbSize = sizeof(info);
-      info.fMask = MIIM_FTYPE | MIIM_STATE;
-      GetMenuItemInfoW(menu, i, TRUE, &info);
-      if (info.fType & MFT_SEPARATOR) {
-        items.push_back(L"-");
-        continue;
-      }
-      wchar_t text[256] = {};
-      GetMenuStringW(menu, i, text, 256, MF_BYPOSITION);
-      items.push_back(std::wstring(text) + ((info.fState & MFS_GRAYED) ? L"(grey)" : L""));
-    }
-    for (WPARAM key : keys_) PostMessageW(window, WM_KEYDOWN, key, 1);
-    while (IsWindow(window) && IsWindowVisible(window) && GetTickCount64() < give_up) Sleep(10);
-  }
-
-  std::vector<WPARAM> keys_;
-  bool seen_ = false;
-  std::thread thread_;
-};
-
 // The keys that choose the n-th command (0-based) of a menu without separators
 // before it counted; then Enter.
 std::vector<WPARAM> Choose(int position) {
@@ -781,70 +719,6 @@ TEST_F(GridTest, PlaceScalesTheRectangleAndTheCells) {
 
 // ---- The paint.
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<UINT32> pixels;  // top-down 0x00RRGGBB
-  COLORREF At(int x, int y) const {
-    const UINT32 p = pixels.at(static_cast<size_t>(y) * width + x);
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-  }
-};
-
-// 32 bits a pixel, top-down.
-BITMAPINFOHEADER Header(const Image& image) {
-  BITMAPINFOHEADER header{};
-  header.biSize = sizeof(header);
-  header.biWidth = image.width;
-  header.biHeight = -image.height;
-  header.biPlanes = 1;
-  header.biBitCount = 32;
-  header.biCompression = BI_RGB;
-  return header;
-}
-
-// The window as on the screen, its edge included.
-Image Capture(HWND window) {
-  RECT r;
-  GetWindowRect(window, &r);
-  Image image{r.right - r.left, r.bottom - r.top, {}};
-  BITMAPINFO info{};
-  info.bmiHeader = Header(image);
-  void* bits = nullptr;
-  const HDC screen = GetWindowDC(window);
-  const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  const HDC memory = CreateCompatibleDC(screen);
-  const HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, image.width, image.height, screen, 0, 0, SRCCOPY);
-  GdiFlush();
-  const auto* p = static_cast<const UINT32*>(bits);
-  image.pixels.assign(p, p + static_cast<size_t>(image.width) * image.height);
-  SelectObject(memory, old);
-  DeleteDC(memory);
-  ReleaseDC(window, screen);
-  DeleteObject(bitmap);
-  return image;
-}
-
-void SaveBmp(const Image& image, const std::wstring& path) {
-  const BITMAPINFOHEADER header = Header(image);
-  const DWORD data = static_cast<DWORD>(image.pixels.size() * 4);
-  BITMAPFILEHEADER file{};
-  file.bfType = 0x4D42;  // "BM"
-  file.bfOffBits = sizeof(file) + sizeof(header);
-  file.bfSize = file.bfOffBits + data;
-  std::ofstream out(path.c_str(), std::ios::binary);
-  out.write(reinterpret_cast<const char*>(&file), sizeof(file));
-  out.write(reinterpret_cast<const char*>(&header), sizeof(header));
-  std::vector<UINT32> opaque(image.pixels);  // a viewer reads the fourth byte as alpha
-  for (UINT32& p : opaque) p |= 0xFF000000u;
-  out.write(reinterpret_cast<const char*>(opaque.data()), data);
-}
-
-std::wstring ShotsFolder() {
-  wchar_t folder[MAX_PATH] = {};
-  return GetEnvironmentVariableW(L"CALC_GRID_SHOTS", folder, MAX_PATH) ? folder : L"";
-}
-
 TEST_F(GridTest, PaintsCaptionsValuesLinesSelectionAndFocus) {
   Fill(grid_);
   SetFocus(grid_.hwnd());
@@ -857,7 +731,7 @@ TEST_F(GridTest, PaintsCaptionsValuesLinesSelectionAndFocus) {
     grid_.Place(dpi, font);
     RedrawWindow(grid_.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
     const Image image = Capture(grid_.hwnd());
-    const std::wstring folder = ShotsFolder();
+    const std::wstring folder = testing::ShotsFolder(L"CALC_GRID_SHOTS");
     if (!folder.empty()) SaveBmp(image, folder + L"\\grid_" + std::to_wstring(dpi) + L".bmp");
     const int w = grid_.ColWidth(), h = grid_.RowHeight();
     auto pixel = [&](int x, int y) { return image.At(edge + x, edge + y); };

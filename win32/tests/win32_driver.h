@@ -1,7 +1,7 @@
 // Test helpers for the Windows head: drive a window by messages as a user or a
 // script does (sent, then the waiting messages pumped), read its controls back
 // by their IDs, record reported faults instead of showing the box, and answer a
-// real message box from a second thread.
+// real message box or drive a real popup menu from a second thread.
 #pragma once
 
 #include <windows.h>
@@ -35,6 +35,18 @@ class FaultRecorder {
  private:
   FaultReporter previous_;
 };
+
+// Registers a window class of the test's own for a plain parent window: the
+// button-face background, `proc` its procedure. True when the class is there.
+inline bool RegisterParentClass(const wchar_t* name, WNDPROC proc = DefWindowProcW) {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof(window_class);
+  window_class.lpfnWndProc = proc;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  window_class.lpszClassName = name;
+  return RegisterClassExW(&window_class) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
 
 inline HWND Item(HWND form, int id) { return GetDlgItem(form, id); }
 inline std::wstring TextOf(HWND form, int id) { return WindowText(Item(form, id)); }
@@ -80,6 +92,18 @@ inline void PumpFor(std::chrono::milliseconds time) {
   }
 }
 
+// A visible top-level window of this process of the window class (a message
+// box's "#32770", a popup menu's "#32768"), or null.
+inline HWND ShownWindowOfThisProcess(const wchar_t* window_class) {
+  HWND window = nullptr;
+  while ((window = FindWindowExW(nullptr, window, window_class, nullptr)) != nullptr) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId() && IsWindowVisible(window)) return window;
+  }
+  return nullptr;
+}
+
 // Answers the first message box of this process that appears: records its
 // title, text, owner and whether it shows the error icon, and presses OK.
 class BoxAnswerer {
@@ -99,15 +123,8 @@ class BoxAnswerer {
 
  private:
   void Watch() {
-    const DWORD process = GetCurrentProcessId();
     while (!stop_) {
-      HWND box = nullptr;
-      while ((box = FindWindowExW(nullptr, box, L"#32770", nullptr)) != nullptr) {
-        DWORD owner_process = 0;
-        GetWindowThreadProcessId(box, &owner_process);
-        if (owner_process == process && IsWindowVisible(box)) break;
-      }
-      if (box) {
+      if (const HWND box = ShownWindowOfThisProcess(L"#32770")) {
         title = WindowText(box);
         text = WindowText(GetDlgItem(box, 0xFFFF));
         owner = GetWindow(box, GW_OWNER);
@@ -124,6 +141,59 @@ class BoxAnswerer {
     }
   }
   std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// The popup menu this process shows next ("#32768"), from a second thread: its
+// items as shown ("-" for a separator, "(grey)" after a greyed one) and its
+// place, then the keys given posted to it. Ends when the menu has gone.
+class MenuDriver {
+ public:
+  explicit MenuDriver(std::vector<WPARAM> keys)
+      : keys_(std::move(keys)), thread_([this] { Run(); }) {}
+  ~MenuDriver() { Join(); }
+  MenuDriver(const MenuDriver&) = delete;
+  MenuDriver& operator=(const MenuDriver&) = delete;
+
+  // Waits for the thread; true when a menu was seen.
+  bool Join() {
+    if (thread_.joinable()) thread_.join();
+    return seen_;
+  }
+  std::vector<std::wstring> items;
+  RECT place{};
+
+ private:
+  void Run() {
+    // A hang guard of a minute, not a timing check.
+    const ULONGLONG give_up = GetTickCount64() + 60000;
+    HWND window = nullptr;
+    while (!(window = ShownWindowOfThisProcess(L"#32768")) && GetTickCount64() < give_up) {
+      Sleep(10);
+    }
+    if (!window) return;
+    seen_ = true;
+    GetWindowRect(window, &place);
+    const auto menu = reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0));
+    for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+      MENUITEMINFOW info{};
+      info.cbSize = sizeof(info);
+      info.fMask = MIIM_FTYPE | MIIM_STATE;
+      GetMenuItemInfoW(menu, i, TRUE, &info);
+      if (info.fType & MFT_SEPARATOR) {
+        items.push_back(L"-");
+        continue;
+      }
+      wchar_t text[256] = {};
+      GetMenuStringW(menu, i, text, 256, MF_BYPOSITION);
+      items.push_back(std::wstring(text) + ((info.fState & MFS_GRAYED) ? L"(grey)" : L""));
+    }
+    for (WPARAM key : keys_) PostMessageW(window, WM_KEYDOWN, key, 1);
+    while (IsWindow(window) && IsWindowVisible(window) && GetTickCount64() < give_up) Sleep(10);
+  }
+
+  std::vector<WPARAM> keys_;
+  bool seen_ = false;
   std::thread thread_;
 };
 
