@@ -3,12 +3,17 @@
 #include <commctrl.h>
 
 #include "win32/platform/fault.h"
+#include "win32/platform/subclass.h"
 
 namespace win32 {
 
 SIZE TextExtent(HFONT font, std::wstring_view text) {
   SIZE size{0, 0};
-  HDC dc = GetDC(nullptr);
+  // A memory DC of the thread's own, made once: the screen's DC is a trip to
+  // the window server under wine, and a label is measured at each new text.
+  thread_local const HDC measuring = CreateCompatibleDC(nullptr);
+  const bool own = measuring == nullptr;
+  HDC dc = own ? GetDC(nullptr) : measuring;
   HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
   RECT box{0, 0, 0, 0};
   DrawTextW(dc, text.data(), static_cast<int>(text.size()), &box,
@@ -21,7 +26,7 @@ SIZE TextExtent(HFONT font, std::wstring_view text) {
     size.cy = metrics.tmHeight;
   }
   SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  if (own) ReleaseDC(nullptr, dc);
   return size;
 }
 
@@ -32,7 +37,7 @@ void Label::Create(HWND parent, int id, const Rect96& bounds, std::wstring_view 
       bounds.top, bounds.width, bounds.height, parent,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
   Attach(label, id, bounds);
-  SetWindowSubclass(label, &Label::Proc, 1, reinterpret_cast<DWORD_PTR>(this));
+  SetSubclass(label, &Label::Proc, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 
 void Label::Place(UINT dpi, HFONT font) {
@@ -54,16 +59,17 @@ void Label::Fit() {
   // The static repaints itself for its new text; only a new size is news to
   // the window (moving a child costs more than drawing it).
   if (size.cx != now.cx || size.cy != now.cy) {
-    SetWindowPos(hwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd(), nullptr, 0, 0, size.cx, size.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 
 LRESULT CALLBACK Label::Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
                              DWORD_PTR data) {
-  const LRESULT result = DefSubclassProc(window, message, wparam, lparam);
+  const LRESULT result = DefSubclass(window, message, wparam, lparam);
   if (message == WM_SETTEXT)
     Guard(GetAncestor(window, GA_ROOT), [data] { reinterpret_cast<Label*>(data)->Fit(); });
-  if (message == WM_NCDESTROY) RemoveWindowSubclass(window, &Label::Proc, 1);
+  if (message == WM_NCDESTROY) RemoveSubclass(window, &Label::Proc, 1);
   return result;
 }
 

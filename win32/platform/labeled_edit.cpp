@@ -6,6 +6,7 @@
 
 #include "win32/platform/fault.h"
 #include "win32/platform/label.h"
+#include "win32/platform/subclass.h"
 
 namespace win32 {
 
@@ -15,16 +16,16 @@ void LabeledEdit::Create(HWND parent, int id, const Rect96& bounds, std::wstring
   const std::wstring caption(label);
   // The label first: it stays out of the tab order, and a screen reader takes
   // the static before an edit as the edit's name.
-  label_ = CreateWindowExW(0, L"STATIC", caption.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
-                           0, 0, 0, 0, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
-  HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
-                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT,
-                              bounds.left, bounds.top, bounds.width, bounds.height, parent,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                              GetModuleHandleW(nullptr), nullptr);
+  label_ =
+      CreateWindowExW(0, L"STATIC", caption.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
+                      0, 0, 0, 0, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND edit = CreateWindowExW(
+      WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT,
+      bounds.left, bounds.top, bounds.width, bounds.height, parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
   Attach(edit, id, bounds);
   SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);  // any length
-  SetWindowSubclass(edit, &LabeledEdit::Proc, 1, reinterpret_cast<DWORD_PTR>(this));
+  SetSubclass(edit, &LabeledEdit::Proc, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 
 Rect96 LabeledEdit::LabelBounds96() const {
@@ -51,7 +52,7 @@ LRESULT CALLBACK LabeledEdit::Proc(HWND window, UINT message, WPARAM wparam, LPA
   switch (message) {
     case WM_GETDLGCODE:
       if (self->on_enter && wparam == VK_RETURN) {
-        return DefSubclassProc(window, message, wparam, lparam) | DLGC_WANTALLKEYS;
+        return DefSubclass(window, message, wparam, lparam) | DLGC_WANTALLKEYS;
       }
       break;
     case WM_KEYDOWN:
@@ -64,10 +65,10 @@ LRESULT CALLBACK LabeledEdit::Proc(HWND window, UINT message, WPARAM wparam, LPA
       if (self->on_enter && wparam == L'\r') return 0;  // no beep: Enter was handled
       break;
     case WM_NCDESTROY:
-      RemoveWindowSubclass(window, &LabeledEdit::Proc, 1);
+      RemoveSubclass(window, &LabeledEdit::Proc, 1);
       break;
   }
-  return DefSubclassProc(window, message, wparam, lparam);
+  return DefSubclass(window, message, wparam, lparam);
 }
 
 }  // namespace win32

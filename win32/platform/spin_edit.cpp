@@ -12,6 +12,7 @@
 
 #include "win32/platform/application.h"
 #include "win32/platform/fault.h"
+#include "win32/platform/subclass.h"
 
 namespace win32 {
 namespace {
@@ -308,9 +309,9 @@ void SpinEdit::Detach() {
     SetWindowLongPtrW(buttons_, GWLP_USERDATA, 0);
     if (GetCapture() == buttons_) ReleaseCapture();
   }
-  if (hwnd() && IsWindow(hwnd())) RemoveWindowSubclass(hwnd(), EditProc, kSubclassId);
+  if (hwnd() && IsWindow(hwnd())) RemoveSubclass(hwnd(), EditProc, kSubclassId);
   if (parent_ && IsWindow(parent_)) {
-    RemoveWindowSubclass(parent_, ParentProc, reinterpret_cast<UINT_PTR>(this));
+    RemoveSubclass(parent_, ParentProc, reinterpret_cast<UINT_PTR>(this));
   }
   DropAccessible();
   ReleaseLabel();
@@ -324,15 +325,15 @@ void SpinEdit::SetLabel(HWND label) {
   if (label && IsWindow(label)) {
     label_ = label;
     // Told of every new text of the label, to announce the new name.
-    SetWindowSubclass(label, LabelProc, reinterpret_cast<UINT_PTR>(this),
-                      reinterpret_cast<DWORD_PTR>(this));
+    SetSubclass(label, LabelProc, reinterpret_cast<UINT_PTR>(this),
+                reinterpret_cast<DWORD_PTR>(this));
   }
   if (hwnd()) NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hwnd(), OBJID_CLIENT, CHILDID_SELF);
 }
 
 void SpinEdit::ReleaseLabel() {
   if (label_ && IsWindow(label_)) {
-    RemoveWindowSubclass(label_, LabelProc, reinterpret_cast<UINT_PTR>(this));
+    RemoveSubclass(label_, LabelProc, reinterpret_cast<UINT_PTR>(this));
   }
   label_ = nullptr;
 }
@@ -345,11 +346,11 @@ LRESULT CALLBACK SpinEdit::LabelProc(HWND window, UINT message, WPARAM wparam, L
                                      UINT_PTR, DWORD_PTR data) {
   auto* self = reinterpret_cast<SpinEdit*>(data);
   if (message == WM_NCDESTROY) {
-    RemoveWindowSubclass(window, LabelProc, reinterpret_cast<UINT_PTR>(self));
+    RemoveSubclass(window, LabelProc, reinterpret_cast<UINT_PTR>(self));
     if (self->label_ == window) self->label_ = nullptr;
-    return DefSubclassProc(window, message, wparam, lparam);
+    return DefSubclass(window, message, wparam, lparam);
   }
-  const LRESULT result = DefSubclassProc(window, message, wparam, lparam);
+  const LRESULT result = DefSubclass(window, message, wparam, lparam);
   if (message == WM_SETTEXT && self->hwnd()) {
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, self->hwnd(), OBJID_CLIENT, CHILDID_SELF);
   }
@@ -358,7 +359,7 @@ LRESULT CALLBACK SpinEdit::LabelProc(HWND window, UINT message, WPARAM wparam, L
 
 LRESULT SpinEdit::OnGetObject(HWND window, WPARAM wparam, LPARAM lparam) {
   if (static_cast<LONG>(lparam) != static_cast<LONG>(OBJID_CLIENT) || !hwnd()) {
-    return window == hwnd() ? DefSubclassProc(window, WM_GETOBJECT, wparam, lparam)
+    return window == hwnd() ? DefSubclass(window, WM_GETOBJECT, wparam, lparam)
                             : DefWindowProcW(window, WM_GETOBJECT, wparam, lparam);
   }
   EnsureCom();
@@ -394,11 +395,11 @@ void SpinEdit::Create(HWND parent, int id, int buttons_id, const Rect96& bounds,
   Attach(edit, id, bounds);
   if (!edit) return;
   parent_ = parent;
-  SetWindowSubclass(edit, EditProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+  SetSubclass(edit, EditProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
   // The edit tells its parent of every change of its text (EN_CHANGE): the
   // parent is watched for that one notification, the rest passes on untouched.
-  SetWindowSubclass(parent, ParentProc, reinterpret_cast<UINT_PTR>(this),
-                    reinterpret_cast<DWORD_PTR>(this));
+  SetSubclass(parent, ParentProc, reinterpret_cast<UINT_PTR>(this),
+              reinterpret_cast<DWORD_PTR>(this));
   RegisterArrowsClass(ButtonsProc);
   buttons_ = CreateWindowExW(0, kArrowsClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, edit,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(buttons_id)),
@@ -462,7 +463,7 @@ LRESULT CALLBACK SpinEdit::EditProc(HWND window, UINT message, WPARAM wparam, LP
   auto* self = reinterpret_cast<SpinEdit*>(data);
   if (message == WM_NCDESTROY) {
     self->Detach();
-    return DefSubclassProc(window, message, wparam, lparam);
+    return DefSubclass(window, message, wparam, lparam);
   }
   LRESULT result = 0;
   Guard(self->parent_, [&] { result = self->OnEdit(window, message, wparam, lparam); });
@@ -472,7 +473,7 @@ LRESULT CALLBACK SpinEdit::EditProc(HWND window, UINT message, WPARAM wparam, LP
 LRESULT SpinEdit::OnEdit(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_GETDLGCODE: {
-      LRESULT code = DefSubclassProc(window, message, wparam, lparam);
+      LRESULT code = DefSubclass(window, message, wparam, lparam);
       code |= DLGC_WANTARROWS | DLGC_WANTCHARS;
       // Enter comes here (and is refused) rather than pressing a default button.
       const auto* pending = reinterpret_cast<const MSG*>(lparam);
@@ -495,8 +496,12 @@ LRESULT SpinEdit::OnEdit(HWND window, UINT message, WPARAM wparam, LPARAM lparam
       break;
     case WM_GETOBJECT:
       return OnGetObject(window, wparam, lparam);
+    case WM_SETFOCUS:
+      focused_ = true;
+      break;
     case WM_KILLFOCUS: {
-      const LRESULT result = DefSubclassProc(window, message, wparam, lparam);
+      focused_ = false;
+      const LRESULT result = DefSubclass(window, message, wparam, lparam);
       const std::optional<int> value = ParseInteger(Text());
       if (value && (*value < min_ || *value > max_)) SetValue(*value);
       return result;
@@ -504,7 +509,7 @@ LRESULT SpinEdit::OnEdit(HWND window, UINT message, WPARAM wparam, LPARAM lparam
     default:
       break;
   }
-  return DefSubclassProc(window, message, wparam, lparam);
+  return DefSubclass(window, message, wparam, lparam);
 }
 
 LRESULT CALLBACK SpinEdit::ParentProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
@@ -515,9 +520,9 @@ LRESULT CALLBACK SpinEdit::ParentProc(HWND window, UINT message, WPARAM wparam, 
     NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, self->hwnd(), OBJID_CLIENT, CHILDID_SELF);
     if (self->on_change) Guard(window, [&] { self->on_change(); });
   } else if (message == WM_NCDESTROY) {
-    RemoveWindowSubclass(window, ParentProc, reinterpret_cast<UINT_PTR>(self));
+    RemoveSubclass(window, ParentProc, reinterpret_cast<UINT_PTR>(self));
   }
-  return DefSubclassProc(window, message, wparam, lparam);
+  return DefSubclass(window, message, wparam, lparam);
 }
 
 LRESULT CALLBACK SpinEdit::ButtonsProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -545,11 +550,14 @@ LRESULT SpinEdit::OnButtons(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       StopRepeating();
       return 0;
     case WM_CAPTURECHANGED:
-      if (reinterpret_cast<HWND>(lparam) != window) StopRepeating();
+      if (reinterpret_cast<HWND>(lparam) != window) {
+        captured_ = false;
+        StopRepeating();
+      }
       return 0;
     case WM_TIMER:
       if (wparam == kRepeatTimer) {
-        KillTimer(window, kRepeatTimer);
+        KillRepeatTimer();
         if (timer_armed_) RepeatStep(kRepeatMs);  // not a late tick of a stopped repetition
         return 0;
       }
@@ -573,7 +581,7 @@ LRESULT SpinEdit::OnButtons(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     case WM_GETOBJECT:  // the arrows read as the spin they belong to
       return OnGetObject(window, wparam, lparam);
     case WM_NCDESTROY:
-      KillTimer(window, kRepeatTimer);
+      KillRepeatTimer();
       DropArrowLooks();
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);
       buttons_ = nullptr;
@@ -586,9 +594,10 @@ LRESULT SpinEdit::OnButtons(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 
 void SpinEdit::Press(int delta) {
   StopRepeating();
-  if (GetFocus() != hwnd()) SetFocus(hwnd());
+  if (!focused_) SetFocus(hwnd());
   repeat_delta_ = pressed_ = delta;
   SetCapture(buttons_);
+  captured_ = true;
   InvalidateRect(buttons_, nullptr, FALSE);
   RepeatStep(kFirstRepeatMs);
 }
@@ -596,7 +605,7 @@ void SpinEdit::Press(int delta) {
 void SpinEdit::RepeatStep(UINT next_ms) {
   // No timer runs while the step's on_change does: a fault's error box runs a
   // message loop of its own, where a timer would step (and fault) again.
-  KillTimer(buttons_, kRepeatTimer);
+  KillRepeatTimer();
   timer_armed_ = false;
   if (repeat_delta_ == 0) return;
   const unsigned faults = FaultCount();
@@ -607,7 +616,7 @@ void SpinEdit::RepeatStep(UINT next_ms) {
     return;
   }
   if (repeat_delta_ != 0) {
-    timer_armed_ = SetTimer(buttons_, kRepeatTimer, next_ms, nullptr) != 0;
+    timer_armed_ = timer_set_ = SetTimer(buttons_, kRepeatTimer, next_ms, nullptr) != 0;
   }
 }
 
@@ -616,9 +625,18 @@ void SpinEdit::StopRepeating() {
   repeat_delta_ = pressed_ = 0;
   timer_armed_ = false;
   if (!buttons_) return;
-  KillTimer(buttons_, kRepeatTimer);
+  KillRepeatTimer();
   if (was_pressed) InvalidateRect(buttons_, nullptr, FALSE);
-  if (GetCapture() == buttons_) ReleaseCapture();  // WM_CAPTURECHANGED comes back: nothing to do
+  if (captured_) {
+    captured_ = false;
+    ReleaseCapture();  // WM_CAPTURECHANGED comes back: nothing to do
+  }
+}
+
+void SpinEdit::KillRepeatTimer() {
+  // Each call is a trip to the window server under wine: only a timer that is set.
+  if (timer_set_ && buttons_) KillTimer(buttons_, kRepeatTimer);
+  timer_set_ = false;
 }
 
 void SpinEdit::PaintArrows(HDC dc) {
@@ -637,14 +655,13 @@ void SpinEdit::PaintArrows(HDC dc) {
   if (width != arrows_size_.cx || height != arrows_size_.cy) DropArrowLooks();
   arrows_size_ = {width, height};
   const int look = pressed_ > 0 ? 1 : pressed_ < 0 ? 2 : 0;
-  HDC memory = CreateCompatibleDC(dc);
+  // The DC is kept too: making one asks the window server about the displays.
+  if (!looks_dc_) looks_dc_ = CreateCompatibleDC(dc);
+  HDC memory = looks_dc_;
   if (!memory) return;
   if (!arrow_looks_[look]) {
     arrow_looks_[look] = CreateCompatibleBitmap(dc, width, height);
-    if (!arrow_looks_[look]) {
-      DeleteDC(memory);
-      return;
-    }
+    if (!arrow_looks_[look]) return;
     const HGDIOBJ old = SelectObject(memory, arrow_looks_[look]);
     RECT up{0, 0, width, height / 2}, down{0, height / 2, width, height};
     if (HTHEME theme = OpenThemeData(buttons_, L"SPIN")) {
@@ -662,7 +679,6 @@ void SpinEdit::PaintArrows(HDC dc) {
   const HGDIOBJ old = SelectObject(memory, arrow_looks_[look]);
   BitBlt(dc, area.left, area.top, width, height, memory, 0, 0, SRCCOPY);
   SelectObject(memory, old);
-  DeleteDC(memory);
 }
 
 void SpinEdit::DropArrowLooks() {
@@ -670,6 +686,8 @@ void SpinEdit::DropArrowLooks() {
     if (bitmap) DeleteObject(bitmap);
     bitmap = nullptr;
   }
+  if (looks_dc_) DeleteDC(looks_dc_);
+  looks_dc_ = nullptr;
   arrows_size_ = {0, 0};
 }
 

@@ -106,6 +106,7 @@ class SpinEdit : public Control {
   // `next_ms`) only when it did not fault and the arrow is still held.
   void RepeatStep(UINT next_ms);
   void StopRepeating();
+  void KillRepeatTimer();
   void PaintArrows(HDC dc);
   void DropArrowLooks();
   void Detach();
@@ -118,8 +119,13 @@ class SpinEdit : public Control {
   int repeat_delta_ = 0;  // the arrow held (+1/-1), 0 when none
   int pressed_ = 0;       // the arrow drawn pressed
   bool timer_armed_ = false;
-  HBITMAP arrow_looks_[3] = {};  // the arrows drawn: none pressed, up, down
-  SIZE arrows_size_{0, 0};       // the size they were drawn at
+  bool timer_set_ = false;  // the repeat timer exists
+  bool captured_ = false;   // the arrows hold the mouse
+  bool focused_ = false;    // the edit has the keyboard
+  HBITMAP arrow_looks_[3] = {};
+  HDC looks_dc_ = nullptr;  // where the looks are selected to be copied  // the arrows drawn: none
+                            // pressed, up, down
+  SIZE arrows_size_{0, 0};  // the size they were drawn at
 };
 
 }  // namespace win32

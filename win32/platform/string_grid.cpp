@@ -10,6 +10,7 @@
 
 #include "win32/platform/fault.h"
 #include "win32/platform/string_grid_accessible.h"
+#include "win32/platform/subclass.h"
 
 namespace win32 {
 namespace {
@@ -62,6 +63,7 @@ void EnsureCom() {
 StringGrid::~StringGrid() {
   DropAccessible();
   if (hwnd() && IsWindow(hwnd())) DestroyWindow(hwnd());
+  DropBackBuffer();
   if (bold_font_) DeleteObject(bold_font_);
 }
 
@@ -373,6 +375,33 @@ void StringGrid::InvalidateCell(int column, int row) {
   InvalidateRect(hwnd(), &r, FALSE);
 }
 
+HDC StringGrid::BackBuffer(HDC dc, int width, int height) {
+  // Kept from paint to paint, grown to the largest area asked for: making a DC
+  // and a bitmap for each paint asks the window server about the displays
+  // under wine, which costs more than drawing the cells.
+  if (buffer_dc_ && width <= buffer_size_.cx && height <= buffer_size_.cy) return buffer_dc_;
+  DropBackBuffer();
+  const int w = std::max<int>(width, buffer_size_.cx), h = std::max<int>(height, buffer_size_.cy);
+  buffer_dc_ = CreateCompatibleDC(dc);
+  buffer_ = buffer_dc_ ? CreateCompatibleBitmap(dc, w, h) : nullptr;
+  if (!buffer_) {
+    DropBackBuffer();
+    return nullptr;
+  }
+  buffer_old_ = SelectObject(buffer_dc_, buffer_);
+  buffer_size_ = {w, h};
+  return buffer_dc_;
+}
+
+void StringGrid::DropBackBuffer() {
+  if (buffer_dc_ && buffer_old_) SelectObject(buffer_dc_, buffer_old_);
+  if (buffer_) DeleteObject(buffer_);
+  if (buffer_dc_) DeleteDC(buffer_dc_);
+  buffer_dc_ = nullptr;
+  buffer_ = nullptr;
+  buffer_old_ = nullptr;
+}
+
 void StringGrid::Paint(HDC dc, const RECT& area) {
   Fill(dc, area, COLOR_WINDOW);
   const int pitch_x = ColWidth() + LinePx(), pitch_y = RowHeight() + LinePx();
@@ -466,7 +495,7 @@ void StringGrid::OpenEditor(const std::wstring* replacement) {
                reinterpret_cast<WPARAM>(font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT)), FALSE);
   SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
   if (replacement) SetWindowTextOf(edit, *replacement);
-  SetWindowSubclass(edit, EditorProc, 1, reinterpret_cast<DWORD_PTR>(this));
+  SetSubclass(edit, EditorProc, 1, reinterpret_cast<DWORD_PTR>(this));
   editor_ = edit;
   // The text selected as a whole; a typed character goes in after the (empty) replacement.
   const auto end = static_cast<WPARAM>(replacement ? replacement->size() : 0);
@@ -494,14 +523,14 @@ LRESULT CALLBACK StringGrid::EditorProc(HWND edit, UINT message, WPARAM wparam, 
     result = self->OnEditor(edit, message, wparam, lparam);
     done = true;
   });
-  return done ? result : DefSubclassProc(edit, message, wparam, lparam);
+  return done ? result : DefSubclass(edit, message, wparam, lparam);
 }
 
 LRESULT StringGrid::OnEditor(HWND edit, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_GETDLGCODE: {
       // Enter and Escape end the editing; Tab stays the window's (leaving keeps the text).
-      LRESULT code = DefSubclassProc(edit, message, wparam, lparam);
+      LRESULT code = DefSubclass(edit, message, wparam, lparam);
       const auto* msg = reinterpret_cast<const MSG*>(lparam);
       if (msg && msg->message == WM_KEYDOWN &&
           (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
@@ -519,16 +548,16 @@ LRESULT StringGrid::OnEditor(HWND edit, UINT message, WPARAM wparam, LPARAM lpar
       if (wparam == L'\r' || wparam == 0x1B) return 0;  // no beep for the keys above
       break;
     case WM_KILLFOCUS: {
-      const LRESULT result = DefSubclassProc(edit, message, wparam, lparam);
+      const LRESULT result = DefSubclass(edit, message, wparam, lparam);
       if (edit == editor_) CloseEditor(true);
       return result;
     }
     case WM_NCDESTROY:
-      RemoveWindowSubclass(edit, EditorProc, 1);
+      RemoveSubclass(edit, EditorProc, 1);
       if (edit == editor_) editor_ = nullptr;
       break;
   }
-  return DefSubclassProc(edit, message, wparam, lparam);
+  return DefSubclass(edit, message, wparam, lparam);
 }
 
 LRESULT CALLBACK StringGrid::Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -567,21 +596,15 @@ LRESULT StringGrid::On(UINT message, WPARAM wparam, LPARAM lparam) {
       const RECT& area = ps.rcPaint;
       const int width = area.right - area.left, height = area.bottom - area.top;
       if (dc && width > 0 && height > 0) {
-        // Into a bitmap of the invalid area, then onto the window at once.
-        const HDC memory = CreateCompatibleDC(dc);
-        const HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
-        if (memory && bitmap) {
-          const HGDIOBJ old = SelectObject(memory, bitmap);
+        // Into the back buffer, then onto the window at once.
+        if (const HDC memory = BackBuffer(dc, width, height)) {
           SetViewportOrgEx(memory, -area.left, -area.top, nullptr);
           Paint(memory, area);
           SetViewportOrgEx(memory, 0, 0, nullptr);
           BitBlt(dc, area.left, area.top, width, height, memory, 0, 0, SRCCOPY);
-          SelectObject(memory, old);
         } else {
           Paint(dc, area);
         }
-        if (bitmap) DeleteObject(bitmap);
-        if (memory) DeleteDC(memory);
       }
       EndPaint(window, &ps);
       return 0;

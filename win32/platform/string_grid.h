@@ -169,6 +169,8 @@ class StringGrid : public Control {
   std::wstring RangeText(int left, int top, int right, int bottom) const;
   void OnRightButton(POINT client);
   void Paint(HDC dc, const RECT& area);
+  HDC BackBuffer(HDC dc, int width, int height);  // null if none could be made
+  void DropBackBuffer();
   void PaintCell(HDC dc, int column, int row, bool focused);
   // The bold face of the font, made at the first paint that needs it.
   HFONT BoldFont();
@@ -191,7 +193,11 @@ class StringGrid : public Control {
   HWND editor_ = nullptr;
   int edit_col_ = 0, edit_row_ = 0;
   HFONT font_ = nullptr;
-  HFONT bold_font_ = nullptr;    // the grid's own, deleted with it or at WM_SETFONT
+  HFONT bold_font_ = nullptr;
+  HDC buffer_dc_ = nullptr;  // the back buffer, with buffer_ selected into it
+  HBITMAP buffer_ = nullptr;
+  HGDIOBJ buffer_old_ = nullptr;
+  SIZE buffer_size_{0, 0};       // the grid's own, deleted with it or at WM_SETFONT
   std::vector<bool> bold_rows_;  // one a row
   UINT dpi_ = 96;
   std::wstring accessible_name_ = kDefaultAccessibleName;
