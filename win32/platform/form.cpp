@@ -128,25 +128,17 @@ LRESULT Form::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SETFOCUS:
       if (focus_ && IsWindow(focus_) && IsChild(hwnd_, focus_)) SetFocus(focus_);
       return 0;
-    case WM_DPICHANGED: {
-      const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+    case WM_DPICHANGED:
       SetDensity(HIWORD(wparam));
-      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
-                   suggested->right - suggested->left, suggested->bottom - suggested->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+      MoveToSuggestedRect(hwnd_, lparam);
       InvalidateRect(hwnd_, nullptr, TRUE);
       return 0;
-    }
     case WM_SETTINGCHANGE:
       SettingChanged(lparam);
       break;
     case WM_DESTROY:
       if (active_form == this) active_form = nullptr;
       if (quits_) PostQuitMessage(0);
-      break;
-    case WM_NCDESTROY:
-      hwnd_ = nullptr;
-      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
       break;
   }
   return DefWindowProcW(window, message, wparam, lparam);

@@ -18,4 +18,10 @@ void RegisterOwnedWindowClass(const wchar_t* name, WNDPROC proc) {
   RegisterClassExW(&window_class);
 }
 
+void MoveToSuggestedRect(HWND window, LPARAM lparam) {
+  const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+  SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+               suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace win32

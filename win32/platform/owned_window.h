@@ -7,8 +7,9 @@
 // the owner creates the window with itself as CreateWindowExW's last argument;
 // at WM_NCCREATE its hwnd_ is set and it is kept in GWLP_USERDATA; from then on
 // every message goes to owner->Handle(window, message, wparam, lparam) inside
-// Guard (a fault is reported and the message returns 0). Before WM_NCCREATE and
-// once the owner clears GWLP_USERDATA (its destructor, WM_NCDESTROY) the
+// Guard (a fault is reported and the message returns 0). After WM_NCDESTROY
+// (handled) hwnd_ is null and the owner let go. Before WM_NCCREATE and once the
+// owner is let go (or clears GWLP_USERDATA itself, as its destructor does) the
 // messages go to DefWindowProcW. The owner lets the procedure in:
 //   template <typename> friend LRESULT CALLBACK OwnedWindowProc(HWND, UINT, WPARAM, LPARAM);
 //   RegisterOwnedWindowClass(L"TGroupsForm", &OwnedWindowProc<GroupsForm>);
@@ -40,7 +41,14 @@ LRESULT CALLBACK OwnedWindowProc(HWND window, UINT message, WPARAM wparam, LPARA
     result = owner->Handle(window, message, wparam, lparam);
     handled = true;
   });
+  if (message == WM_NCDESTROY) {
+    owner->hwnd_ = nullptr;
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+  }
   return handled ? result : 0;
 }
+
+// Moves the window to the rectangle WM_DPICHANGED suggests (its lparam).
+void MoveToSuggestedRect(HWND window, LPARAM lparam);
 
 }  // namespace win32

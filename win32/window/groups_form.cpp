@@ -227,16 +227,12 @@ LRESULT GroupsForm::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     case WM_SIZE:
       LayOut();
       return 0;
-    case WM_DPICHANGED: {
-      const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+    case WM_DPICHANGED:
       SetDensity(HIWORD(wparam));
-      SetWindowPos(window, nullptr, suggested->left, suggested->top,
-                   suggested->right - suggested->left, suggested->bottom - suggested->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+      MoveToSuggestedRect(window, lparam);
       LayOut();
       InvalidateRect(window, nullptr, TRUE);
       return 0;
-    }
     case WM_CLOSE: {
       // Closing the active window hands the activation back to the calculator
       // window, whose focus returns where it was.
@@ -251,10 +247,6 @@ LRESULT GroupsForm::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       SetWindowAccelerators(window, nullptr);
       if (observer_) calculator_.RemoveModelObserver(observer_);
       observer_ = 0;
-      break;
-    case WM_NCDESTROY:
-      hwnd_ = nullptr;
-      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
       break;
   }
   return DefWindowProcW(window, message, wparam, lparam);
