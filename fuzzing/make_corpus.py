@@ -3,7 +3,10 @@
 
 read_number: the reader's table of spellings, and long texts at its limits: the
 double and extended overflow thresholds, deep underflow, a text past the kept
-digits, and a halfway point between two extended values.
+digits, and a halfway point between two extended values (./fuzz gives that
+target their first 512 bytes).
+read_number_long: the long texts and more at the reader's limits, written with
+runs (0xFF, the byte, its count in ASCII digits, 0xFF; fuzz_read_number_long.cpp).
 format_number: 10-byte long double bit patterns (x86 extended, little-endian).
 coolcalc_csv: CSV lists in either convention, after the byte that picks the run
 (bit 0 the second circuit, bit 1 --decimal-comma, bits 2..4 the read size).
@@ -59,6 +62,64 @@ LONG_TEXTS = {
 }
 
 
+def run(byte, count):
+    """A run of fuzz_read_number_long's input: byte repeated count times (five
+    count digits, so that doubling the count as a number keeps its width)."""
+    return "\xff" + byte + "%05d" % count + "\xff"
+
+
+def compressed(text):
+    """text with its longest run of one byte (of 8 or more) written as a run."""
+    best = (0, 0)
+    at = 0
+    while at < len(text):
+        end = at
+        while end < len(text) and text[end] == text[at]:
+            end += 1
+        if end - at > best[1] - best[0]:
+            best = (at, end)
+        at = end
+    start, end = best
+    if end - start < 8:
+        return text
+    return text[:start] + run(text[start], end - start) + text[end:]
+
+
+def past_kept(start, digits, tail):
+    """start (of the given significant digits), zeros to tail bytes past the 12000
+    kept digits, the last a "1". The 100 digits before the 12000th and the tail
+    are written out, so that the fuzzer changes single bytes where the reader
+    looks for a sticky digit (in blocks of 64 and 16 bytes, then byte by byte)."""
+    return start + run("0", 12000 - digits - 100) + "0" * (100 + tail - 1) + "1"
+
+
+HALFWAY = exact_decimal((1 << 64) + (1 << 13) + (1 << 11) + 1, -64)
+LONG_RUNS = {
+    "double_overflow": run("9", 309),
+    "extended_overflow": "2" + run("0", 4932),
+    "inside_extended": "1" + run("0", 4932),
+    "beyond_range_digits": run("1", 4934),
+    "negative_overflow": "-" + run("9", 400),
+    "underflow": "0." + run("0", 400) + "1",
+    "denormal": "0." + run("0", 320) + "1",
+    "extended_denormal": "0." + run("0", 4940) + "5",
+    "half_least_extended_denormal": "0." + run("0", 4950) + "1823",
+    "just_below_least_extended_normal": "0." + run("0", 4931) + "33621031431120935062",
+    "at_zero_cutoff": "0." + run("0", 4960) + "1",
+    "below_zero_cutoff": "0." + run("0", 4961) + "1",
+    "past_kept_digits": past_kept("1.", 1, 3),
+    "past_kept_digits_64_and_3": past_kept("1.", 1, 67),
+    "kept_digits_then_text": run("7", 11900) + "7" * 100 + " " * 150 + "3",
+    "blanks_among_kept_digits": "-" + run("5", 6000) + run(" ", 3000) + run("5", 6001) + "x",
+    "halfway": HALFWAY,
+    "halfway_then_one": HALFWAY + run("0", 200) + "1",
+    "halfway_then_one_past_kept": past_kept(HALFWAY, 65, 67),
+    "halfway_then_one_past_kept_16_and_5": past_kept(HALFWAY, 65, 21),
+    "halfway_then_one_past_kept_128_and_2": past_kept(HALFWAY, 65, 130),
+    "smallest_denormal_tie": compressed(exact_decimal((1 << 64) + 1, -1139)),
+}
+
+
 def extended_bits(mantissa, sign_exponent):
     return struct.pack("<QH", mantissa, sign_exponent)
 
@@ -102,6 +163,7 @@ def write(folder, files):
 
 
 write("read_number", {**SPELLINGS, **LONG_TEXTS})
+write("read_number_long", {name: text.encode("latin-1") for name, text in LONG_RUNS.items()})
 write("format_number", BIT_PATTERNS)
 
 # The option byte first: 0 water, 1 second, 2 decimal comma, 4 one byte a read.

@@ -8,11 +8,11 @@
 
 namespace fuzz {
 
-const ReferenceReading& ReadSlowly(std::string_view input, std::string_view separator) {
+const ReferenceReading& ReadSlowly(std::string_view input) {
   // The strings are kept from call to call and only refilled: the target reads
   // texts of thousands of bytes, and fresh ones for every step cost more than the
   // reading itself.
-  static std::string w, b, accumulator, integer_part, c_text;
+  static std::string w, b, c_text;
   static ReferenceReading reading;
 
   // W = input + ".00"; a leading "-" negates and is taken off; B = "00" + the rest.
@@ -26,44 +26,35 @@ const ReferenceReading& ReadSlowly(std::string_view input, std::string_view sepa
   // later non-digits are skipped; what is left is the fraction part.
   // (Written by index into room made first: the string's own push_back is shared
   // with the code under test, traced for coverage at every byte.)
+  std::string& accumulator = reading.fraction;
   accumulator.resize(b.size());
   std::size_t digits = 0;
-  integer_part.clear();
+  reading.integer.clear();
   bool integer_ended = false;
   for (const char c : b) {
     if (c >= '0' && c <= '9') {
       accumulator[digits++] = c;
     } else if (!integer_ended) {
-      integer_part.assign(accumulator, 0, digits);
+      reading.integer.assign(accumulator, 0, digits);
       digits = 0;
       integer_ended = true;
     }
   }
-  accumulator.resize(digits);
-  const std::string& fraction_part = accumulator;  // W has a ".", so the integer part ended
+  accumulator.resize(digits);  // W has a ".", so the integer part ended
 
   reading.outcome = ReferenceReading::Outcome::kValue;
   reading.value = 0.0;
-  reading.message.clear();
-  reading.canonical.assign(integer_part);
-  reading.canonical.append(separator);
-  reading.canonical.append(fraction_part);
-
-  c_text.assign(integer_part);
+  c_text.assign(reading.integer);
   c_text += '.';
-  c_text.append(fraction_part);
+  c_text.append(reading.fraction);
   const long double extended = strtold_l(c_text.c_str(), nullptr, numeric::detail::CLocale());
   if (std::isinf(extended)) {
     reading.outcome = ReferenceReading::Outcome::kConversionError;
-    reading.message.assign("'");
-    reading.message.append(reading.canonical);
-    reading.message.append("' is not a valid floating point value");
     return reading;
   }
   const double value = static_cast<double>(extended);
   if (std::isinf(value)) {
     reading.outcome = ReferenceReading::Outcome::kOverflow;
-    reading.message.assign("Floating point overflow");
     return reading;
   }
   reading.value = negate ? -value : value;
