@@ -21,8 +21,9 @@
 // procedure back. All calls come from the window's own thread.
 #pragma once
 
-#include <commctrl.h>
 #include <windows.h>
+// (commctrl.h needs the types of windows.h)
+#include <commctrl.h>
 
 namespace win32 {
 
