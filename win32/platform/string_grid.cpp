@@ -370,9 +370,20 @@ void StringGrid::OnKey(WPARAM key) {
 }
 
 void StringGrid::InvalidateCell(int column, int row) {
-  if (!hwnd()) return;
+  if (!hwnd() || !IsWindowVisible(hwnd())) return;  // shown, it is painted whole
   const RECT r = CellRect(column, row);
+  if (updating_ > 0) {
+    UnionRect(&pending_, &pending_, &r);
+    return;
+  }
   InvalidateRect(hwnd(), &r, FALSE);
+}
+
+void StringGrid::EndUpdate() {
+  if (updating_ == 0 || --updating_ > 0) return;
+  const RECT r = pending_;
+  pending_ = {0, 0, 0, 0};
+  if (hwnd() && !IsRectEmpty(&r)) InvalidateRect(hwnd(), &r, FALSE);
 }
 
 HDC StringGrid::BackBuffer(HDC dc, int width, int height) {

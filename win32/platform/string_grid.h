@@ -108,6 +108,11 @@ class StringGrid : public Control {
   // Out-of-range cells read as "" and ignore writes.
   const std::wstring& Cell(int column, int row) const;
   void SetCell(int column, int row, std::wstring_view text);
+  // The cells set from BeginUpdate to its EndUpdate (they nest) are repainted
+  // together, as one area: each area to repaint is a trip to the window server
+  // under wine. A grid not shown repaints nothing until it is.
+  void BeginUpdate() { ++updating_; }
+  void EndUpdate();
 
   // Whether the row is drawn in the bold face (false outside the grid; a new
   // Create clears every row).
@@ -190,6 +195,8 @@ class StringGrid : public Control {
   int col_ = 1, row_ = 1;                // the current cell
   int corner_col_ = 1, corner_row_ = 1;  // the selection's far corner
   bool dragging_ = false;
+  int updating_ = 0;
+  RECT pending_{0, 0, 0, 0};  // to repaint at the last EndUpdate
   HWND editor_ = nullptr;
   int edit_col_ = 0, edit_row_ = 0;
   HFONT font_ = nullptr;
@@ -203,6 +210,18 @@ class StringGrid : public Control {
   std::wstring accessible_name_ = kDefaultAccessibleName;
   std::vector<std::vector<GridMenuCommand>> menu_groups_;  // the window's, after the copies
   GridAccessible* accessible_ = nullptr;  // made on the first WM_GETOBJECT, one reference held
+};
+
+// A grid's update (BeginUpdate) from its making to its end, a fault included.
+class GridUpdate {
+ public:
+  explicit GridUpdate(StringGrid& grid) : grid_(grid) { grid_.BeginUpdate(); }
+  ~GridUpdate() { grid_.EndUpdate(); }
+  GridUpdate(const GridUpdate&) = delete;
+  GridUpdate& operator=(const GridUpdate&) = delete;
+
+ private:
+  StringGrid& grid_;
 };
 
 }  // namespace win32

@@ -263,6 +263,35 @@ TEST_F(GridTest, SetCellRepaintsOnlyThatCell) {
   EXPECT_FALSE(GetUpdateRect(grid_.hwnd(), &update, FALSE));
 }
 
+TEST_F(GridTest, CellsSetInAnUpdateRepaintTogetherAtItsEndAndAHiddenGridNotAtAll) {
+  UpdateWindow(grid_.hwnd());
+  RECT update;
+  grid_.BeginUpdate();
+  grid_.BeginUpdate();  // nested
+  grid_.SetCell(1, 2, L"335,2");
+  grid_.SetCell(1, 5, L"4,1");
+  grid_.EndUpdate();
+  EXPECT_FALSE(GetUpdateRect(grid_.hwnd(), &update, FALSE)) << "repainted before the update ended";
+  grid_.EndUpdate();
+  grid_.EndUpdate();  // one too many: nothing happens
+  ASSERT_TRUE(GetUpdateRect(grid_.hwnd(), &update, FALSE));
+  RECT cells;
+  const RECT first = grid_.CellRect(1, 2), last = grid_.CellRect(1, 5);
+  UnionRect(&cells, &first, &last);
+  EXPECT_TRUE(EqualRect(&update, &cells));
+  UpdateWindow(grid_.hwnd());
+
+  // Hidden, the grid keeps the texts and is painted whole when shown.
+  ShowWindow(grid_.hwnd(), SW_HIDE);
+  grid_.SetCell(1, 4, L"7");
+  EXPECT_EQ(grid_.Cell(1, 4), L"7");
+  ShowWindow(grid_.hwnd(), SW_SHOW);
+  ASSERT_TRUE(GetUpdateRect(grid_.hwnd(), &update, FALSE));
+  RECT client;
+  GetClientRect(grid_.hwnd(), &client);
+  EXPECT_TRUE(EqualRect(&update, &client));
+}
+
 // ---- The current cell and the selection.
 
 TEST_F(GridTest, KeysMoveAmongTheValueCellsOnly) {

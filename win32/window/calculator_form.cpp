@@ -39,9 +39,9 @@ CalculatorForm::CalculatorForm(const CalculatorSettings& settings)
   SpinEdit3.SetLabel(Label3.hwnd());  // a screen reader names the spin by the group text
   LabeledEdit3.Create(form, kLabeledEdit3, layout.actual_power.bounds, layout.actual_power.label,
                       layout.actual_power.label_size);
-  for (Control* control : std::initializer_list<Control*>{
-           &BitBtn1, &Button1, &LabeledEdit1, &LabeledEdit2, &StringGrid1, &Label3, &SpinEdit3,
-           &LabeledEdit3}) {
+  for (Control* control :
+       std::initializer_list<Control*>{&BitBtn1, &Button1, &LabeledEdit1, &LabeledEdit2,
+                                       &StringGrid1, &Label3, &SpinEdit3, &LabeledEdit3}) {
     AddControl(*control);
   }
   StringGrid1.SetCurrentCell(1, 1);
@@ -87,6 +87,7 @@ int CalculatorForm::SelectedGroup() const {
 
 void CalculatorForm::Recalculate() {
   try {
+    const GridUpdate update(StringGrid1);  // the new values repainted together
     Model.Recalculate(SelectedGroup(), *this);
   } catch (...) {
     NotifyModelChanged();

@@ -9,6 +9,7 @@
 #include "win32/platform/fault.h"
 #include "win32/platform/form.h"
 #include "win32/platform/owned_window.h"
+#include "win32/platform/subclass.h"
 #include "win32/window/calculator_form.h"
 #include "win32/window/calculator_layout.h"
 #include "win32/window/window_commands.h"
@@ -81,7 +82,7 @@ GroupsForm::GroupsForm(CalculatorForm& calculator) : calculator_(calculator) {
                       kRows * (row_height96_ + 1) + 5};
   table_.Create(hwnd_, kGroupsTable, bounds, settings);
   table_.SetAccessibleName(kAccessibleName);
-  SetWindowSubclass(table_.hwnd(), &GroupsForm::TableProc, 1, 0);
+  SetSubclass(table_.hwnd(), &GroupsForm::TableProc, 1, 0);
   for (int column = 0; column < kCols; ++column) table_.SetCell(column, 0, headings[column]);
   // Beside the grid's copy commands, as in the calculator window's grid.
   table_.AddMenuCommands(
@@ -137,6 +138,7 @@ GroupsForm::~GroupsForm() {
 void GroupsForm::Refresh() {
   if (!hwnd_) return;
   groups_ = ComputeAllGroups(calculator_.model());
+  const GridUpdate update(table_);  // the changed cells repainted together
   table_.SetRowBold(selected_, false);
   selected_ = calculator_.SelectedGroup();
   table_.SetRowBold(selected_, true);
@@ -200,10 +202,10 @@ LRESULT CALLBACK GroupsForm::TableProc(HWND grid, UINT message, WPARAM wparam, L
     case WM_LBUTTONDBLCLK:
       return SendMessageW(grid, WM_LBUTTONDOWN, wparam, lparam);
     case WM_NCDESTROY:
-      RemoveWindowSubclass(grid, &GroupsForm::TableProc, 1);
+      RemoveSubclass(grid, &GroupsForm::TableProc, 1);
       break;
   }
-  return DefSubclassProc(grid, message, wparam, lparam);
+  return DefSubclass(grid, message, wparam, lparam);
 }
 
 LRESULT GroupsForm::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
