@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/summary.h"
+#include "bench/windows/bench_win32.h"
 #include "win32/apps/brinapp/brin_form.h"
 #include "win32/window/groups_form.h"
 #include "win32/window/report_saving.h"
@@ -28,12 +29,7 @@
 
 namespace {
 
-double Now() {
-  LARGE_INTEGER frequency, counter;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&counter);
-  return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+using benchwin::Now;
 
 void PaintAll(HWND window) {
   win32::ProcessMessages();
@@ -65,13 +61,14 @@ double OpenPeer(const win32::GroupsForm& like, HWND* made) {
   GetWindowRect(like.hwnd(), &outer);
   GetWindowRect(like.table().hwnd(), &table);
   const double start = Now();
-  HWND window = CreateWindowExW(0, L"BenchGroupsPeer", L"peer", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                                outer.left, outer.top, outer.right - outer.left,
-                                outer.bottom - outer.top, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
-  HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT,
-                              8, 8, table.right - table.left, table.bottom - table.top, window,
-                              nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND window =
+      CreateWindowExW(0, L"BenchGroupsPeer", L"peer", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                      outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
+                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND list =
+      CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 8, 8,
+                      table.right - table.left, table.bottom - table.top, window, nullptr,
+                      GetModuleHandleW(nullptr), nullptr);
   SendMessageW(list, WM_SETFONT, SendMessageW(like.table().hwnd(), WM_GETFONT, 0, 0), FALSE);
   for (int column = 0; column < 7; ++column) {
     std::wstring heading = like.table().Cell(column, 0);
@@ -104,7 +101,8 @@ double OpenPeer(const win32::GroupsForm& like, HWND* made) {
 std::wstring TempFolder() {
   wchar_t base[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, base);
-  std::wstring folder = std::wstring(base) + L"bench-groups-" + std::to_wstring(GetCurrentProcessId());
+  std::wstring folder =
+      std::wstring(base) + L"bench-groups-" + std::to_wstring(GetCurrentProcessId());
   CreateDirectoryW(folder.c_str(), nullptr);
   return folder;
 }
@@ -135,12 +133,7 @@ int main(int argc, char** argv) {
   const int openings = argc > 1 ? std::max(2, std::atoi(argv[1])) : 50;
   win32::Application application;
   win32::FollowRegionalSeparator();
-  WNDCLASSW peer_class{};
-  peer_class.lpfnWndProc = DefWindowProcW;
-  peer_class.hInstance = GetModuleHandleW(nullptr);
-  peer_class.lpszClassName = L"BenchGroupsPeer";
-  peer_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  RegisterClassW(&peer_class);
+  benchwin::RegisterPeerClass(L"BenchGroupsPeer", DefWindowProcW);
   TBrinForm form;
   form.Show();
   PaintAll(form.hwnd());
@@ -190,12 +183,12 @@ int main(int argc, char** argv) {
   std::printf("Report written: median %s of 50 (the same bytes written straight: %s)\n",
               bench::Duration(bench::Median(report)).c_str(),
               bench::Duration(bench::Median(peer_report)).c_str());
-  Row("Windows: Все группы first opened (Ctrl+G to painted), in process, wine64", first,
-      peer_first, "bare window with a 7 x 7 list view", 30e-3, right);
-  Row(bench::Format("Windows: Все группы opened again, in process, wine64 (%d)", openings),
-      s_again, p_again, "bare window with a 7 x 7 list view", 30e-3, right);
+  Row("Windows: Все группы first opened (Ctrl+G to painted), in process, wine64", first, peer_first,
+      "bare window with a 7 x 7 list view", 30e-3, right);
+  Row(bench::Format("Windows: Все группы opened again, in process, wine64 (%d)", openings), s_again,
+      p_again, "bare window with a 7 x 7 list view", 30e-3, right);
   Row("Windows: the CSV report written (calculated, temporary file, moved), wine64 (50)",
-      bench::Median(report), bench::Median(peer_report), "the same bytes written straight",
-      200e-3, written);
+      bench::Median(report), bench::Median(peer_report), "the same bytes written straight", 200e-3,
+      written);
   return right && written ? 0 : 1;
 }

@@ -19,18 +19,14 @@
 #include <vector>
 
 #include "bench/summary.h"
+#include "bench/windows/bench_win32.h"
 #include "win32/apps/brinapp/brin_form.h"
 #include "win32/platform/control_ids.h"
 #include "win32/window/startup.h"
 
 namespace {
 
-double Now() {
-  LARGE_INTEGER frequency, counter;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&counter);
-  return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+using benchwin::Now;
 
 // Posts a click at (x, y) of `target`, runs the loop until nothing is waiting
 // and `form` has nothing left to paint; returns the seconds it took.
@@ -57,18 +53,8 @@ LRESULT CALLBACK PeerProc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
 }
 
 HWND MakePeer(HWND* arrows) {
-  WNDCLASSW arrows_class{};
-  arrows_class.lpfnWndProc = PeerProc;
-  arrows_class.hInstance = GetModuleHandleW(nullptr);
-  arrows_class.lpszClassName = L"BenchPeerArrows";
-  arrows_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  RegisterClassW(&arrows_class);
-  WNDCLASSW form_class{};
-  form_class.lpfnWndProc = DefWindowProcW;
-  form_class.hInstance = GetModuleHandleW(nullptr);
-  form_class.lpszClassName = L"BenchPeerForm";
-  form_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  RegisterClassW(&form_class);
+  benchwin::RegisterPeerClass(L"BenchPeerArrows", PeerProc);
+  benchwin::RegisterPeerClass(L"BenchPeerForm", DefWindowProcW);
   HWND form =
       CreateWindowExW(0, L"BenchPeerForm", L"peer", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 92, 108,
                       735, 375, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -109,12 +95,7 @@ LRESULT CALLBACK FullPeerProc(HWND window, UINT message, WPARAM wparam, LPARAM l
 HWND MakeFullPeer(HWND* arrows) {
   INITCOMMONCONTROLSEX init{sizeof init, ICC_UPDOWN_CLASS | ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&init);
-  WNDCLASSW form_class{};
-  form_class.lpfnWndProc = FullPeerProc;
-  form_class.hInstance = GetModuleHandleW(nullptr);
-  form_class.lpszClassName = L"BenchFullPeerForm";
-  form_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  RegisterClassW(&form_class);
+  benchwin::RegisterPeerClass(L"BenchFullPeerForm", FullPeerProc);
   HWND form =
       CreateWindowExW(0, L"BenchFullPeerForm", L"peer", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 92,
                       108, 735, 375, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
