@@ -94,6 +94,34 @@ test.describe("long texts in the edits", () => {
     });
   }
 
+  // The box shows the message in pieces laid out only while in sight: selected
+  // whole, it is the message, with nothing added between the pieces; the rows in
+  // sight are drawn, and the text scrolls inside the box.
+  test("1.4 M digits: the whole message selected in the box, the rows in sight drawn", async ({page}) => {
+    await openPage(page);
+    const calculator = form(page, "BrinForm");
+    await put(control(calculator, "LabeledEdit1"), text(1400000, "7"));
+    await control(calculator, "Button1").click();
+    await expect(control(page, "ErrorBox")).toBeVisible();
+    const got = await control(page, "ErrorBox").locator(".error-text").evaluate((element, digits) => {
+      const want = `'00${"7".repeat(digits)}.00' is not a valid floating point value.`;
+      const selection = getSelection();
+      selection.selectAllChildren(element);
+      const selected = selection.toString();
+      selection.removeAllRanges();
+      const first = document.createRange();
+      first.setStart(element.firstChild.firstChild.firstChild, 0);
+      first.setEnd(element.firstChild.firstChild.firstChild, 64);
+      const row = first.getBoundingClientRect(), box = element.getBoundingClientRect();
+      return {same: selected === want, length: selected.length, start: selected.slice(0, 40),
+              rowDrawn: row.width > 0 && row.height > 0 && row.bottom <= box.bottom,
+              scrolls: element.scrollHeight > element.clientHeight && box.bottom <= innerHeight};
+    }, 1400000);
+    expect(got).toMatchObject({same: true, rowDrawn: true, scrolls: true});
+    await closeBox(page);
+    await expectStillCalculating(page, calculator);
+  });
+
   // As much as the desktop's benchmarks read, through the core alone: an edit
   // holding 64 MiB keeps the browser's layout busy for minutes.
   test("64 MiB of digits to the core: the reader's box, then 1000 and 10", async ({page}) => {

@@ -8,6 +8,50 @@
 (function () {
   const CIRCUITS = ["water", "second"];
   const ADDRESS_MS = 100;
+  // A message longer than the desktop's box gives its label (a pasted number of
+  // thousands of digits) is shown as the desktop shows it: in rows of a fixed
+  // width (style.css), here in pieces of MESSAGE_PIECE characters that the
+  // browser lays out only while they are in sight, PIECES_A_GROUP of them in a
+  // group that it styles only while in sight. One text of a million characters
+  // took it 0.3 s to shape and lay out at every opening of the box; 326 pieces
+  // without groups, 10 ms to style. 3072 characters are 48 rows of 64, 64 of 48,
+  // 96 of 32, 128 of 24 or 192 of 16.
+  const LONG_MESSAGE = 400;
+  const MESSAGE_PIECE = CoolingPage.TEXT_PIECE;
+  const PIECES_A_GROUP = 16;
+
+  // The message in pieces of MESSAGE_PIECE characters: those the core's answer
+  // came in (js/core.js) where each is that long, else cut from the text.
+  function piecesOf(text, given) {
+    const whole = (piece, i) => i === given.length - 1 || piece.length === MESSAGE_PIECE;
+    if (given && given.every(whole)) return given;
+    const pieces = [];
+    for (let at = 0; at < text.length;) {
+      let end = Math.min(at + MESSAGE_PIECE, text.length);
+      if ((text.charCodeAt(end) & 0xfc00) === 0xdc00) end++;  // a surrogate pair stays whole
+      pieces.push(text.slice(at, end));
+      at = end;
+    }
+    return pieces;
+  }
+
+  // The message into the box's text: whole, as one text, or as groups of pieces
+  // (inline blocks: a selection over several is copied without breaks added).
+  function showMessage(element, text, given) {
+    if (text.length <= LONG_MESSAGE) {
+      element.classList.remove("long");
+      CoolingPage.setText(element, text);
+      return;
+    }
+    const groups = document.createDocumentFragment();
+    let group = null;
+    for (const [i, part] of piecesOf(text, given).entries()) {
+      if (i % PIECES_A_GROUP === 0) group = groups.appendChild(document.createElement("span"));
+      group.appendChild(document.createElement("span")).textContent = part;
+    }
+    element.classList.add("long");
+    element.replaceChildren(groups);
+  }
 
   // The decimal separator of the browser's language, as the desktop takes its
   // locale's; "." where the language has none.
@@ -46,9 +90,16 @@
     return text;
   }
 
+  // The link last made, with its parameters: where none changed (a calculation
+  // of the inputs as they were) it is the same text again, not a new copy to
+  // compare (with a million characters typed, each copy took milliseconds).
+  let lastLink = {parts: [], text: ""};
   function linkOf(inputs) {
-    return "#" + param("circuit", inputs.circuit) + "&" + param("power", inputs.power) + "&" +
-           param("drop", inputs.drop) + "&" + param("group", inputs.group);
+    const parts = [param("circuit", inputs.circuit), param("power", inputs.power),
+                   param("drop", inputs.drop), param("group", inputs.group)];
+    if (parts.every((part, i) => part === lastLink.parts[i])) return lastLink.text;
+    lastLink = {parts: parts, text: "#" + parts.join("&")};
+    return lastLink.text;
   }
 
   class Page {
@@ -106,6 +157,7 @@
       if (wanted.circuit === null && this.current) return;
       const calculator = this.calculatorOf(wanted.circuit || "water");
       if (this.current && calculator === this.current && location.hash === this.link) return;
+      this.link = null;  // the address is another now: it follows the calculator again
       this.open(calculator);
       if (Object.keys(wanted.inputs).length > 0) calculator.restore(wanted.inputs);
       else this.keepLink(calculator);
@@ -124,13 +176,17 @@
     }
 
     // The link restores what the calculator holds, and so does the address for
-    // the open one.
+    // the open one. A link as it was is neither compared with the anchor's again
+    // nor given to the address again (which has it, or gets it within ADDRESS_MS).
     keepLink(calculator) {
       const link = linkOf(calculator.inputs());
-      const anchor = calculator.linkAnchor;
-      if (anchor.getAttribute("href") !== link) anchor.href = link;
+      if (calculator.linkShown !== link) {
+        const anchor = calculator.linkAnchor;
+        if (anchor.getAttribute("href") !== link) anchor.href = link;
+        calculator.linkShown = link;
+      }
       if (calculator.copyStatus.firstChild) calculator.copyStatus.textContent = "";
-      if (calculator !== this.current) return;
+      if (calculator !== this.current || link === this.link) return;
       this.link = link;
       this.addressFollows();
     }
@@ -216,10 +272,11 @@
       }
     }
 
-    // The error box: the program's title and the fault's text; Enter or Esc
-    // (or OK) closes it and the focus goes back where it was.
-    showFault(title, text) {
-      this.faults.push({title: title, text: text});
+    // The error box: the program's title and the fault's text (with the pieces
+    // the core's answer came in, if it did: js/core.js); Enter or Esc (or OK)
+    // closes it and the focus goes back where it was.
+    showFault(title, text, pieces) {
+      this.faults.push({title: title, text: text, pieces: pieces && pieces.fault});
       if (!this.box.open) this.nextFault();
     }
 
@@ -228,7 +285,7 @@
       if (!fault) return;
       this.returnFocus = document.activeElement;
       this.boxTitle.textContent = fault.title;
-      this.boxText.textContent = fault.text;
+      showMessage(this.boxText, fault.text, fault.pieces);
       this.box.showModal();
       this.boxOk.focus();
     }

@@ -78,7 +78,7 @@
       this.spin.setAttribute("aria-valuenow", String(outcome.group));
       this.spin.setAttribute("aria-valuetext", shown.length > 0 ? shown[0] : this.label.textContent);
       this.changed(outcome);
-      if (outcome.fault !== null) this.page.showFault(this.title, outcome.fault);
+      if (outcome.fault !== null) this.page.showFault(this.title, outcome.fault, outcome.pieces);
       return outcome.fault === null;
     }
 

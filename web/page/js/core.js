@@ -48,6 +48,68 @@ window.CoolingPage = CoolingPage;
   const decoder = new TextDecoder();
   const RECOVERIES_A_CALL = 2;
 
+  // A string of BIG_TEXT bytes or more in an answer (the reader's message
+  // quoting a pasted number) is decoded in pieces of TEXT_PIECE bytes and joined:
+  // the browser takes fresh memory for every text of a mebibyte, which cost 5 to
+  // 10 ms each time here, and the error box shows the pieces as they are. The
+  // answer's pieces says which strings came so, by their names: {fault: [...]}.
+  const BIG_TEXT = 65536;
+  const TEXT_PIECE = CoolingPage.TEXT_PIECE = 3072;
+
+  // The quote at `at` is inside a string where an odd number of backslashes
+  // stands before it.
+  function escaped(bytes, at) {
+    let backslashes = 0;
+    while (bytes[at - 1 - backslashes] === 0x5c) backslashes++;
+    return backslashes % 2 === 1;
+  }
+
+  // UTF-8 text in pieces of at most TEXT_PIECE bytes, never inside a character.
+  function piecesOf(bytes) {
+    const pieces = [];
+    for (let at = 0; at < bytes.length;) {
+      let end = Math.min(at + TEXT_PIECE, bytes.length);
+      while (end < bytes.length && end > at + 1 && (bytes[end] & 0xc0) === 0x80) end--;
+      pieces.push(decoder.decode(bytes.subarray(at, end)));
+      at = end;
+    }
+    return pieces;
+  }
+
+  // The answer's JSON read, its big strings (without escapes) in pieces.
+  function parseAnswer(bytes) {
+    if (bytes.length < BIG_TEXT) return JSON.parse(decoder.decode(bytes));
+    const parts = [], big = [];
+    let from = 0, at = 0;
+    for (;;) {
+      const open = bytes.indexOf(0x22, at);
+      if (open < 0) break;
+      let close = bytes.indexOf(0x22, open + 1);
+      while (close > 0 && escaped(bytes, close)) close = bytes.indexOf(0x22, close + 1);
+      if (close < 0) break;  // not JSON: JSON.parse says so below
+      at = close + 1;
+      const body = bytes.subarray(open + 1, close);
+      if (body.length < BIG_TEXT || body.indexOf(0x5c) >= 0) continue;
+      // In its place a string the core never writes (a lone surrogate), then the piece's number.
+      parts.push(decoder.decode(bytes.subarray(from, open)), '"\\ud800#' + big.length + '"');
+      big.push(piecesOf(body));
+      from = close + 1;
+    }
+    if (big.length === 0) return JSON.parse(decoder.decode(bytes));
+    parts.push(decoder.decode(bytes.subarray(from)));
+    const named = {};
+    const answer = JSON.parse(parts.join(""), function (key, value) {
+      if (typeof value !== "string" || value.charCodeAt(0) !== 0xd800 || value[1] !== "#") return value;
+      const pieces = big[Number(value.slice(2))];
+      named[key] = pieces;
+      return pieces.reduce((text, piece) => text + piece, "");  // joined, not copied
+    });
+    if (answer !== null && typeof answer === "object") {
+      Object.defineProperty(answer, "pieces", {value: named});
+    }
+    return answer;
+  }
+
   // Where the address asks for it (?core-test-faults), the page's tests can
   // make the next calculation fail inside the core: 1 a trap, 2 an abort, 3 out
   // of memory (core_test_fault in web/core/web_core.cpp).
@@ -127,7 +189,7 @@ window.CoolingPage = CoolingPage;
 
     const OUT_OF_MEMORY = {};
     // One call: numbers as they are, strings placed in the heap; the answer as
-    // a text. Throws what the core threw.
+    // JSON read. Throws what the core threw.
     const raw = function (name, args) {
       const texts = args.filter((arg) => typeof arg === "string");
       const placed = texts.length > 0 ? place(texts) : [];
@@ -141,7 +203,7 @@ window.CoolingPage = CoolingPage;
       // A failed call leaves nothing to free: the instance goes.
       const pointer = core["_" + name].apply(null, given);
       if (placed.block !== undefined && placed.block !== scratch) core._free(placed.block);
-      return decoder.decode(core.HEAPU8.subarray(pointer, pointer + core._core_answer_size()));
+      return parseAnswer(core.HEAPU8.subarray(pointer, pointer + core._core_answer_size()));
     };
 
     // The error box's text for a failure, worded by the core.
@@ -153,7 +215,7 @@ window.CoolingPage = CoolingPage;
       } else if (failure instanceof Error && failure.message) {
         what = failure.message.replace(/\. Build with .*$/, "");
       }
-      return JSON.parse(raw("core_fault_text", [what]));
+      return raw("core_fault_text", [what]);
     };
 
     // A call whose answer is JSON. A failure gives null and the fault's text,
@@ -162,7 +224,7 @@ window.CoolingPage = CoolingPage;
     const ask = function (name, args) {
       let failure;
       try {
-        return {answer: JSON.parse(raw(name, args)), fault: null};
+        return {answer: raw(name, args), fault: null};
       } catch (error) {
         failure = error;
       }
