@@ -325,7 +325,15 @@ async function longInput(browser, dir, kind, chars, count) {
     const box = document.querySelector('[data-control="ErrorBox"]');
     const edit = kind === "digits" ? calculator.power : calculator.drop;
     const text = kind === "digits" ? "7".repeat(chars) : "12,5" + " ".repeat(chars - 4);
-    const times = [];
+    // The rendering of the next frame: from its animation frame callbacks to the
+    // end of its style, layout (the box's text in sight) and paint.
+    const rendering = () => new Promise((resolve) => requestAnimationFrame(() => {
+      const from = performance.now();
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => resolve(performance.now() - from);
+      channel.port2.postMessage(0);
+    }));
+    const times = [], rendered = [];
     let wrong = 0;
     for (let i = 0; i < count; i++) {
       edit.value = text.slice(0, chars - 1) + text[chars - 1];  // a text of its own each time
@@ -335,11 +343,12 @@ async function longInput(browser, dir, kind, chars, count) {
       calculator.button.click();
       document.body.getBoundingClientRect();
       times.push(performance.now() - start);
+      rendered.push(await rendering());
       if (box.open !== (kind === "digits")) wrong++;
       if (box.open) box.close();
       await frame();
     }
-    return {times, wrong};
+    return {times, rendered, wrong};
   }, {kind, chars, count});
   await context.close();
   server.close();
@@ -742,12 +751,13 @@ async function memoryToFile(file, scratch) {
           summaryRow(title, "-", "-", "-", "<= 1.5x the desktop's", "not run: no " + program);
           continue;
         }
-        const pageTimes = [], desktopTimes = [];
+        const pageTimes = [], desktopTimes = [], renderTimes = [];
         let wrong = 0;
         const each = Math.max(3, Math.round(runs / 3));
         for (let round = 0; round < 3; round++) {
           const got = await longInput(browser, pageDir, kind, chars, each);
           pageTimes.push(...got.times);
+          renderTimes.push(...got.rendered);
           wrong += got.wrong;
           desktopTimes.push(...desktopLongInput(program, kind, chars, each));
         }
@@ -757,6 +767,8 @@ async function memoryToFile(file, scratch) {
                     `(quartiles ${ms(quantile(pageTimes, 0.25))}-${ms(quantile(pageTimes, 0.75))})`);
         console.log(`  desktop (bench_huge_input --one-text: read, recalculated, box opened and answered): ` +
                     `median ${ms(d)} (quartiles ${ms(quantile(desktopTimes, 0.25))}-${ms(quantile(desktopTimes, 0.75))})`);
+        console.log(`  for information, the page's next frame rendered (style, layout of what is in sight, paint): ` +
+                    `median ${ms(median(renderTimes))}`);
         if (wrong > 0) console.log(`  ${wrong} clicks did not end as the text should (the box, or none)`);
         summaryRow(title + ` (median of ${pageTimes.length})`, ms(p), "desktop window, same text: " + ms(d),
                    ratio.toFixed(2) + "x", "<= 1.5x the desktop's",
