@@ -405,6 +405,41 @@ async function batchOnce(browser, dir, file, digest) {
   return result;
 }
 
+// The CSV batch the way Chromium's users get it: the file chosen, "Сохранить CSV"
+// asks for the target (answered with a file of the origin's file system, in a
+// profile on disk) and the rows are written into it as they are made. The time
+// from the click to the batch's end, the file's size and SHA-256 when asked.
+async function streamOnce(launcher, url, file, scratch, digest) {
+  const profile = fs.mkdtempSync(path.join(scratch, "stream-profile-"));
+  const context = await chromium.launchPersistentContext(profile, {executablePath: launcher, args: launchArgs});
+  try {
+    const page = context.pages()[0] || await context.newPage();
+    await page.addInitScript(() => {
+      window.showSaveFilePicker = async () =>
+        (await navigator.storage.getDirectory()).getFileHandle("results.csv", {create: true});
+    });
+    await page.goto(url);
+    await page.locator("html[data-ready=true]").waitFor();
+    await page.locator('[data-control="BatchFile"]').setInputFiles(file);
+    const start = Date.now();
+    await page.locator('[data-control="BatchSave"]').click();
+    await page.locator(".batch[data-batch=ended]").waitFor({timeout: 600000});
+    const seconds = (Date.now() - start) / 1000;
+    const result = {seconds};
+    if (digest) {
+      Object.assign(result, await page.evaluate(async () => {
+        const saved = await (await (await navigator.storage.getDirectory()).getFileHandle("results.csv")).getFile();
+        const hash = await crypto.subtle.digest("SHA-256", await saved.arrayBuffer());
+        return {size: saved.size, sha256: Array.from(new Uint8Array(hash), (b) => b.toString(16).padStart(2, "0")).join("")};
+      }));
+    }
+    return result;
+  } finally {
+    await context.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+}
+
 // Native coolcalc over the same file, from the file to /dev/null: wall seconds.
 function nativeOnce(file) {
   const input = fs.openSync(file, "r");
@@ -818,6 +853,42 @@ async function memoryToFile(file, scratch) {
       summaryRow(`page: CSV batch, ${rows} rows (wall, median of ${batchRuns}${pinned ? ", processors " + batchCpus : ""})`, Math.round(pageRate) + " rows/s",
                  "native coolcalc: " + Math.round(nativeRate) + " rows/s", batchR.toFixed(2) + "x",
                  ">= 0.5x rows/s", verdict(batchR >= 0.5 && same, same ? "below 0.5x" : "output differs from coolcalc's"));
+
+      // The same list streamed into a file, as Chromium's users run it (the row
+      // above keeps the results as blobs, as browsers without a save picker do).
+      const launcher = pinned ? path.join(scratch, "chromium-pinned") : executablePath;
+      const site = await staticServer(pageDir);
+      try {
+        const firstStream = await streamOnce(launcher, site.url, objects1m, scratch, true);
+        const streamSame = firstStream.size === native.size && firstStream.sha256 === native.sha256;
+        const streamTimes = [], streamNative = [], streamRatios = [];
+        for (let i = 0; i < batchRuns; i++) {
+          let p, n;
+          if (i % 2 === 0) {
+            p = (await streamOnce(launcher, site.url, objects1m, scratch, false)).seconds;
+            n = nativeOnce(objects1m);
+          } else {
+            n = nativeOnce(objects1m);
+            p = (await streamOnce(launcher, site.url, objects1m, scratch, false)).seconds;
+          }
+          streamTimes.push(p);
+          streamNative.push(n);
+          streamRatios.push(n / p);
+        }
+        const streamRate = rows / median(streamTimes), streamNativeRate = rows / median(streamNative);
+        const streamR = median(streamRatios);
+        console.log(`\nThe same list streamed into a file (the save picker's file), from "Сохранить CSV" to "done", ${batchRuns} of each alternating${where}:`);
+        console.log(`  page:            ${streamTimes.map((t) => t.toFixed(2)).join(" ")} s; median ${Math.round(streamRate)} rows/s`);
+        console.log(`  native coolcalc: ${streamNative.map((t) => t.toFixed(2)).join(" ")} s; median ${Math.round(streamNativeRate)} rows/s`);
+        console.log(`  page / native rows/s of each pair: median ${streamR.toFixed(2)}x`);
+        console.log(`  the file ${streamSame ? "is" : "is NOT"} byte-identical to coolcalc's output (${firstStream.size} and ${native.size} bytes)`);
+        summaryRow(`  the same streamed into a file (Chromium's path), for information, ${rows} rows (wall, median of ${batchRuns}${pinned ? ", processors " + batchCpus : ""})`,
+                   Math.round(streamRate) + " rows/s", "native coolcalc: " + Math.round(streamNativeRate) + " rows/s",
+                   streamR.toFixed(2) + "x", "-",
+                   streamSame ? "for information" : "NOT met: output differs from coolcalc's");
+      } finally {
+        site.close();
+      }
     }
   } finally {
     await browser.close();
