@@ -31,7 +31,10 @@ struct Frame {
 };
 
 // Windows and their messages belong to the thread that made them.
-thread_local std::unordered_map<HWND, std::unique_ptr<Subclassed>> g_windows;
+// Never destroyed: a window's last messages may come while the thread's or the
+// program's objects are being destroyed.
+using Windows = std::unordered_map<HWND, std::unique_ptr<Subclassed>>;
+thread_local Windows& g_windows = *new Windows;
 thread_local Frame* g_innermost = nullptr;
 
 LRESULT CALLBACK Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
