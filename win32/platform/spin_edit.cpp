@@ -11,6 +11,7 @@
 #include <string>
 
 #include "win32/platform/application.h"
+#include "win32/platform/com_object.h"
 #include "win32/platform/fault.h"
 #include "win32/platform/subclass.h"
 
@@ -74,11 +75,9 @@ std::wstring LabelName(HWND label) {
 
 // ---- What an MSAA client reads: the spin button (the header says what it answers).
 
-class SpinAccessible final : public IAccessible {
+class SpinAccessible final : public AccessibleObject {
  public:
   explicit SpinAccessible(SpinEdit* spin) : spin_(spin) {}  // one reference, the caller's
-  SpinAccessible(const SpinAccessible&) = delete;
-  SpinAccessible& operator=(const SpinAccessible&) = delete;
 
   // The spin is gone: no call reaches it any more; remote clients are cut off.
   void Disconnect() {
@@ -87,40 +86,6 @@ class SpinAccessible final : public IAccessible {
     AddRef();
     CoDisconnectObject(static_cast<IAccessible*>(this), 0);
     Release();
-  }
-
-  // IUnknown
-  STDMETHODIMP QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (riid == __uuidof(IUnknown) || riid == __uuidof(IDispatch) ||
-        riid == __uuidof(IAccessible)) {
-      *object = static_cast<IAccessible*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&references_); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return left;
-  }
-
-  // IDispatch: not offered.
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-    if (count) *count = 0;
-    return E_NOTIMPL;
-  }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info) *info = nullptr;
-    return E_NOTIMPL;
-  }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                      UINT*) override {
-    return E_NOTIMPL;
   }
 
   // IAccessible
@@ -292,7 +257,6 @@ class SpinAccessible final : public IAccessible {
     return *out ? S_OK : E_OUTOFMEMORY;
   }
 
-  LONG references_ = 1;
   SpinEdit* spin_;
 };
 

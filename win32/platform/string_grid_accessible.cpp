@@ -21,26 +21,10 @@ void SetI4(VARIANT* v, long value) {
 
 // An enumeration of child ids (VT_I4), what get_accSelection answers for more
 // than one selected cell.
-class ChildEnum final : public IEnumVARIANT {
+class ChildEnum final : public ComObject<IEnumVARIANT> {
  public:
   explicit ChildEnum(std::vector<long> ids, size_t next = 0) : ids_(std::move(ids)), next_(next) {}
 
-  STDMETHODIMP QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (riid == __uuidof(IUnknown) || riid == __uuidof(IEnumVARIANT)) {
-      *object = static_cast<IEnumVARIANT*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&references_); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return left;
-  }
   STDMETHODIMP Next(ULONG count, VARIANT* items, ULONG* fetched) override {
     if (!items && count) return E_POINTER;
     ULONG given = 0;
@@ -65,7 +49,6 @@ class ChildEnum final : public IEnumVARIANT {
 
  private:
   ~ChildEnum() = default;
-  LONG references_ = 1;
   std::vector<long> ids_;
   size_t next_;
 };
@@ -98,41 +81,6 @@ long GridAccessible::ChildOf(const VARIANT& child) const {
 bool GridAccessible::IsFocused() const {
   const HWND focus = GetFocus();
   return focus && (focus == hwnd_ || GetParent(focus) == hwnd_);
-}
-
-STDMETHODIMP GridAccessible::QueryInterface(REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  if (riid == __uuidof(IUnknown) || riid == __uuidof(IDispatch) || riid == __uuidof(IAccessible)) {
-    *object = static_cast<IAccessible*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) GridAccessible::AddRef() { return InterlockedIncrement(&references_); }
-
-STDMETHODIMP_(ULONG) GridAccessible::Release() {
-  const LONG left = InterlockedDecrement(&references_);
-  if (left == 0) delete this;
-  return left;
-}
-
-STDMETHODIMP GridAccessible::GetTypeInfoCount(UINT* count) {
-  if (count) *count = 0;
-  return E_NOTIMPL;
-}
-STDMETHODIMP GridAccessible::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-  if (info) *info = nullptr;
-  return E_NOTIMPL;
-}
-STDMETHODIMP GridAccessible::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) {
-  return E_NOTIMPL;
-}
-STDMETHODIMP GridAccessible::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                    UINT*) {
-  return E_NOTIMPL;
 }
 
 STDMETHODIMP GridAccessible::get_accParent(IDispatch** parent) {

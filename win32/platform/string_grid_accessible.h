@@ -28,32 +28,19 @@
 #include <oleacc.h>
 #include <windows.h>
 
+#include "win32/platform/com_object.h"
+
 namespace win32 {
 
 class StringGrid;
 
-class GridAccessible final : public IAccessible {
+class GridAccessible final : public AccessibleObject {
  public:
   GridAccessible(StringGrid* grid, HWND hwnd);  // one reference, the caller's
-  GridAccessible(const GridAccessible&) = delete;
-  GridAccessible& operator=(const GridAccessible&) = delete;
 
   // The grid is gone: no call reaches it any more; remote clients are cut off.
   void Disconnect();
   bool connected() const { return grid_ != nullptr; }
-
-  // IUnknown
-  STDMETHODIMP QueryInterface(REFIID riid, void** object) override;
-  STDMETHODIMP_(ULONG) AddRef() override;
-  STDMETHODIMP_(ULONG) Release() override;
-
-  // IDispatch
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override;
-  STDMETHODIMP GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override;
-  STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID locale,
-                             DISPID* ids) override;
-  STDMETHODIMP Invoke(DISPID id, REFIID riid, LCID locale, WORD flags, DISPPARAMS* params,
-                      VARIANT* result, EXCEPINFO* exception, UINT* argument) override;
 
   // IAccessible
   STDMETHODIMP get_accParent(IDispatch** parent) override;
@@ -87,7 +74,6 @@ class GridAccessible final : public IAccessible {
   long Count() const;
   bool IsFocused() const;
 
-  LONG references_ = 1;
   StringGrid* grid_;
   HWND hwnd_;
 };
