@@ -3,31 +3,14 @@
 "use strict";
 const fs = require("fs");
 const path = require("path");
-const {test, expect, openPage, control, form} = require("./fixtures");
+const {test, expect, openPage, control, form, axeAllowedErrors, expectNoViolationsThroughout} =
+    require("./fixtures");
 
-// axe reads the style sheets over the network, which the page's policy refuses.
-test.use({allowedErrors: [/^Connecting to '[^']*style\.css' violates the following Content Security Policy/]});
-
-const axeSource = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
-
-async function violations(page) {
-  await page.evaluate(axeSource);  // evaluated by the test runner, outside the page's policy
-  const result = await page.evaluate(() => axe.run(document, {resultTypes: ["violations"]}));
-  return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
-}
+test.use({allowedErrors: axeAllowedErrors});
 
 test("axe: no violation at load, with the error box, with Все группы @both", async ({page}) => {
   await openPage(page);
-  expect(await violations(page)).toEqual([]);
-  const calculator = form(page, "BrinForm");
-  await control(calculator, "LabeledEdit2").fill("0");
-  await control(calculator, "Button1").click();
-  await expect(control(page, "ErrorBox")).toBeVisible();
-  expect(await violations(page)).toEqual([]);
-  await page.keyboard.press("Enter");
-  await control(calculator, "AllGroups").click();
-  await expect(control(calculator, "GroupsTable")).toBeVisible();
-  expect(await violations(page)).toEqual([]);
+  await expectNoViolationsThroughout(page);
 });
 
 test("the keyboard alone: Tab in the window's order, Space presses, Enter calculates", async ({page}) => {

@@ -48,6 +48,34 @@ async function shown(scope) {
   };
 }
 
+// axe-core over the page: each violation as "rule: its targets". axe reads the
+// style sheets over the network, which the page's policy refuses: a test that
+// runs it allows that console error (axeAllowedErrors). `rules` turns rules on
+// or off, {"target-size": {enabled: true}} say.
+const axeAllowedErrors = [/^Connecting to '[^']*style\.css' violates the following Content Security Policy/];
+let axeSource = null;
+async function violations(page, rules = {}) {
+  axeSource = axeSource || fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
+  await page.evaluate(axeSource);  // evaluated by the test runner, outside the page's policy
+  const result = await page.evaluate((rules) => axe.run(document, {resultTypes: ["violations"], rules}), rules);
+  return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+}
+
+// No violation at load, with the error box open (a drop of 0), then with
+// Все группы shown, in the water circuit's window.
+async function expectNoViolationsThroughout(page, rules = {}) {
+  expect(await violations(page, rules)).toEqual([]);
+  const calculator = form(page, "BrinForm");
+  await control(calculator, "LabeledEdit2").fill("0");
+  await control(calculator, "Button1").click();
+  await expect(control(page, "ErrorBox")).toBeVisible();
+  expect(await violations(page, rules)).toEqual([]);
+  await page.keyboard.press("Enter");
+  await control(calculator, "AllGroups").click();
+  await expect(control(calculator, "GroupsTable")).toBeVisible();
+  expect(await violations(page, rules)).toEqual([]);
+}
+
 function expectedTables() {
   return JSON.parse(fs.readFileSync(process.env.WEB_EXPECTED, "utf8"));
 }
@@ -57,4 +85,5 @@ const FORMS = [
   {circuit: "second", form: "QuelForm", title: "tarlapp"},
 ];
 
-module.exports = {test, expect, openPage, control, form, shown, expectedTables, FORMS};
+module.exports = {test, expect, openPage, control, form, shown, expectedTables, FORMS,
+                  axeAllowedErrors, violations, expectNoViolationsThroughout};

@@ -7,19 +7,14 @@
 const fs = require("fs");
 const path = require("path");
 const {PNG} = require("playwright-core/lib/utilsBundle");
-const {test, expect, openPage, control, form, shown, expectedTables} = require("./fixtures");
+const {test, expect, openPage, control, form, shown, expectedTables, axeAllowedErrors,
+       violations: axeViolations, expectNoViolationsThroughout} = require("./fixtures");
 
-// axe reads the style sheets over the network, which the page's policy refuses.
-test.use({allowedErrors: [/^Connecting to '[^']*style\.css' violates the following Content Security Policy/]});
+test.use({allowedErrors: axeAllowedErrors});
 
-const axeSource = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
-
-async function violations(page) {
-  await page.evaluate(axeSource);
-  const result = await page.evaluate(() => axe.run(document, {
-    resultTypes: ["violations"], rules: {"target-size": {enabled: true}}}));
-  return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
-}
+// Targets of 24 x 24 pixels checked too.
+const TARGET_SIZE = {"target-size": {enabled: true}};
+const violations = (page) => axeViolations(page, TARGET_SIZE);
 
 // What a narrow screen must not have: sideways scrolling, a visible text under
 // 16 pixels (an SVG text as its chart draws it), a visible target under 24 x 24.
@@ -145,16 +140,7 @@ test("the dark scheme: every text at AA contrast, at load, with the error box, w
   const colours = await page.evaluate(() => [getComputedStyle(document.documentElement).backgroundColor,
                                              getComputedStyle(document.body).color]);
   expect(colours).not.toEqual(["rgb(255, 255, 255)", "rgb(0, 0, 0)"]);
-  expect(await violations(page)).toEqual([]);
-  const calculator = form(page, "BrinForm");
-  await control(calculator, "LabeledEdit2").fill("0");
-  await control(calculator, "Button1").click();
-  await expect(control(page, "ErrorBox")).toBeVisible();
-  expect(await violations(page)).toEqual([]);
-  await page.keyboard.press("Enter");
-  await control(calculator, "AllGroups").click();
-  await expect(control(calculator, "GroupsTable")).toBeVisible();
-  expect(await violations(page)).toEqual([]);
+  await expectNoViolationsThroughout(page, TARGET_SIZE);
 });
 
 // The ink of an arrow in its screenshot: the pixels of the glyph's colour
