@@ -7,6 +7,7 @@
 #include "win32/platform/fault.h"
 #include "win32/platform/label.h"
 #include "win32/platform/subclass.h"
+#include "win32/platform/text_edit.h"
 
 namespace win32 {
 
@@ -19,10 +20,12 @@ void LabeledEdit::Create(HWND parent, int id, const Rect96& bounds, std::wstring
   label_ =
       CreateWindowExW(0, L"STATIC", caption.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
                       0, 0, 0, 0, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
-  HWND edit = CreateWindowExW(
-      WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT,
-      bounds.left, bounds.top, bounds.width, bounds.height, parent,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+  RegisterTextEditClass();
+  HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, kTextEditClass, L"",
+                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT,
+                              bounds.left, bounds.top, bounds.width, bounds.height, parent,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                              GetModuleHandleW(nullptr), nullptr);
   Attach(edit, id, bounds);
   SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);  // any length
   SetSubclass(edit, &LabeledEdit::Proc, 1, reinterpret_cast<DWORD_PTR>(this));

@@ -14,6 +14,7 @@
 #include "win32/platform/com_object.h"
 #include "win32/platform/fault.h"
 #include "win32/platform/subclass.h"
+#include "win32/platform/text_edit.h"
 
 namespace win32 {
 namespace {
@@ -351,7 +352,8 @@ void SpinEdit::Create(HWND parent, int id, int buttons_id, const Rect96& bounds,
   min_ = std::min(min_value, max_value);
   max_ = std::max(min_value, max_value);
   const std::wstring text = std::to_wstring(std::clamp(value, min_, max_));
-  HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", text.c_str(),
+  RegisterTextEditClass();
+  HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, kTextEditClass, text.c_str(),
                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN | ES_AUTOHSCROLL,
                               bounds.left, bounds.top, bounds.width, bounds.height, parent,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),

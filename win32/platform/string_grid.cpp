@@ -11,6 +11,7 @@
 #include "win32/platform/fault.h"
 #include "win32/platform/string_grid_accessible.h"
 #include "win32/platform/subclass.h"
+#include "win32/platform/text_edit.h"
 
 namespace win32 {
 namespace {
@@ -498,9 +499,11 @@ void StringGrid::OpenEditor(const std::wstring* replacement) {
   edit_col_ = col_;
   edit_row_ = row_;
   const RECT r = EditorRect();
-  const HWND edit = CreateWindowExW(
-      0, L"EDIT", Cell(col_, row_).c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, r.left, r.top,
-      r.right - r.left, r.bottom - r.top, hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
+  RegisterTextEditClass();
+  const HWND edit =
+      CreateWindowExW(0, kTextEditClass, Cell(col_, row_).c_str(),
+                      WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, r.left, r.top, r.right - r.left,
+                      r.bottom - r.top, hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!edit) return;
   SendMessageW(edit, WM_SETFONT,
                reinterpret_cast<WPARAM>(font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT)), FALSE);

@@ -2,7 +2,6 @@
 
 #include <imm.h>
 #include <oleacc.h>
-#include <shlwapi.h>
 #include <uxtheme.h>
 #include <vsstyle.h>
 
@@ -33,18 +32,15 @@ bool IsHigh(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLow(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 bool IsSpace(wchar_t c) { return c == L' ' || c == L'\t' || c == 0x3000 || c == 0xA0; }
 
-// Whether the common controls of version 6 are this module's (the programs'
-// manifest asks for them): only then does EDIT draw its border from the theme.
+// Whether the common controls of version 6 are this program's (its manifest
+// asks for them, and the system's EDIT is theirs): only then does EDIT draw its
+// border from the theme. A manifest redirects comctl32.dll for no other version.
 bool ThemedControls() {
   static const bool themed = [] {
-    HMODULE comctl = GetModuleHandleW(L"comctl32.dll");
-    if (!comctl) comctl = LoadLibraryW(L"comctl32.dll");
-    if (!comctl) return false;
-    const auto get_version = reinterpret_cast<DLLGETVERSIONPROC>(
-        reinterpret_cast<void*>(GetProcAddress(comctl, "DllGetVersion")));
-    DLLVERSIONINFO info{};
-    info.cbSize = sizeof(info);
-    return get_version && SUCCEEDED(get_version(&info)) && info.dwMajorVersion >= 6;
+    ACTCTX_SECTION_KEYED_DATA data{};
+    data.cbSize = sizeof(data);
+    return FindActCtxSectionStringW(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION,
+                                    L"comctl32.dll", &data) != FALSE;
   }();
   return themed;
 }
@@ -417,7 +413,11 @@ void TextEdit::Undo() {
   caret_ = at + inserted;
   undo_text_.clear();
   undo_inserted_ = 0;
-  ReplaceSelection(restore, true, false, true);
+  if (!ReplaceSelection(restore, true, false, true) && (inserted || !restore.empty())) {
+    undo_text_.swap(restore);  // out of memory: the text and its undo step as they were
+    undo_inserted_ = inserted;
+    return;
+  }
   if (gone) return;
   SetSelection(at, at + restore.size());
   Invalidate();
@@ -577,9 +577,12 @@ int TextEdit::Extent(size_t from, size_t to) const {
 }
 
 int TextEdit::XOf(size_t index) const {
+  // Measured as far as a short coordinate reaches (a character is a pixel wide
+  // at least): beyond, the answer is the edge of that range.
+  constexpr size_t kFar = 40000;
   index = std::min(index, Length());
-  if (index >= first_) return format_.left + Extent(first_, index);
-  return format_.left - Extent(index, first_);
+  if (index >= first_) return format_.left + Extent(first_, std::min(index, first_ + kFar));
+  return format_.left - Extent(std::max(index, first_ > kFar ? first_ - kFar : 0), first_);
 }
 
 size_t TextEdit::IndexAt(int x) const {

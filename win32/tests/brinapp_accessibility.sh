@@ -66,28 +66,28 @@ if drive acc-list; then
     "1001 Button pushbutton Close" \
     "1002 Button pushbutton Расчет" \
     "0 Static statictext Мощность объекта  КВТ номинал" \
-    "1003 Edit text Мощность объекта  КВТ номинал" \
+    "1003 CalcTextEdit text Мощность объекта  КВТ номинал" \
     "0 Static statictext Перепад температуры на дизеле С" \
-    "1004 Edit text Перепад температуры на дизеле С" \
+    "1004 CalcTextEdit text Перепад температуры на дизеле С" \
     "1005 CalcStringGrid table Результаты расчета" \
     "1006 Static statictext 50 % Группа № 1" \
-    "1007 Edit spinbutton 50 % Группа № 1" \
+    "1007 CalcTextEdit spinbutton 50 % Группа № 1" \
     "1008 CalcSpinArrows spinbutton 50 % Группа № 1" \
     "0 Static statictext Мощность объекта  КВТфакт" \
-    "1009 Edit text Мощность объекта  КВТфакт"
+    "1009 CalcTextEdit text Мощность объекта  КВТфакт"
 fi
 
 # Each control as a screen reader reads it: the button's "&Close" without its
 # "&", the edits' texts as their values, the spin's bounds as its description.
 expect_acc 1001 Button pushbutton Close
 expect_acc 1002 Button pushbutton Расчет
-expect_acc 1003 Edit text "Мощность объекта  КВТ номинал" 1000
-expect_acc 1004 Edit text "Перепад температуры на дизеле С" 10
+expect_acc 1003 CalcTextEdit text "Мощность объекта  КВТ номинал" 1000
+expect_acc 1004 CalcTextEdit text "Перепад температуры на дизеле С" 10
 expect_acc 1005 CalcStringGrid table "Результаты расчета" "(none)" "(none)" 14
 expect_acc 1006 Static statictext "50 % Группа № 1"
-expect_acc 1007 Edit spinbutton "50 % Группа № 1" 1 "1 – 6"
+expect_acc 1007 CalcTextEdit spinbutton "50 % Группа № 1" 1 "1 – 6"
 expect_acc 1008 CalcSpinArrows spinbutton "50 % Группа № 1" 1 "1 – 6"
-expect_acc 1009 Edit text "Мощность объекта  КВТфакт" 500
+expect_acc 1009 CalcTextEdit text "Мощность объекта  КВТфакт" 500
 
 # The grid's cells: the captions in column 0, group 1's values in column 1.
 if drive grid; then
@@ -108,7 +108,7 @@ fi
 # A step: the spin's name follows the group text, its value the new group.
 drive "key 1007 up"
 drive "wait 1006 80 % Группа № 2" >/dev/null
-expect_acc 1007 Edit spinbutton "80 % Группа № 2" 2 "1 – 6"
+expect_acc 1007 CalcTextEdit spinbutton "80 % Группа № 2" 2 "1 – 6"
 expect_acc 1006 Static statictext "80 % Группа № 2"
 
 drive close && expect_lines "the program's exit" "exit 0"
