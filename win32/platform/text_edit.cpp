@@ -176,6 +176,11 @@ class TextEdit {
   explicit TextEdit(HWND hwnd) : hwnd_(hwnd) {}
   ~TextEdit() {
     if (measure_dc_) DeleteDC(measure_dc_);
+    if (buffer_) {
+      SelectObject(buffer_dc_, buffer_old_);
+      DeleteObject(buffer_);
+    }
+    if (buffer_dc_) DeleteDC(buffer_dc_);
     if (theme_) CloseThemeData(theme_);
   }
 
@@ -275,6 +280,10 @@ class TextEdit {
   int left_margin_ = 0, right_margin_ = 0;
   RECT format_{};
   HTHEME theme_ = nullptr;
+  HDC buffer_dc_ = nullptr;  // the paint's bitmap, kept while the size stays
+  HBITMAP buffer_ = nullptr;
+  HGDIOBJ buffer_old_ = nullptr;
+  SIZE buffer_size_{0, 0};
 };
 
 // ---- Text and selection.
@@ -680,14 +689,20 @@ void TextEdit::Paint(HDC target, const RECT& area) {
   GetClientRect(hwnd_, &client);
   const int width = client.right - client.left, height = client.bottom - client.top;
   if (width <= 0 || height <= 0) return;
-  // Drawn into a bitmap first, then copied: no flicker.
-  HDC dc = CreateCompatibleDC(target);
-  HBITMAP bitmap = dc ? CreateCompatibleBitmap(target, width, height) : nullptr;
-  HGDIOBJ old_bitmap = bitmap ? SelectObject(dc, bitmap) : nullptr;
-  if (!bitmap) {
-    if (dc) DeleteDC(dc);
-    dc = target;
+  // Drawn into a bitmap first, then copied: no flicker. The bitmap and its DC
+  // are kept (making them asks the window server about the display each time).
+  if (!buffer_dc_) buffer_dc_ = CreateCompatibleDC(target);
+  if (buffer_dc_ && (!buffer_ || buffer_size_.cx != width || buffer_size_.cy != height)) {
+    if (buffer_) {
+      SelectObject(buffer_dc_, buffer_old_);
+      DeleteObject(buffer_);
+    }
+    buffer_ = CreateCompatibleBitmap(target, width, height);
+    buffer_old_ = buffer_ ? SelectObject(buffer_dc_, buffer_) : nullptr;
+    buffer_size_ = {width, height};
   }
+  HDC dc = buffer_dc_ && buffer_ ? buffer_dc_ : target;
+  SetBkMode(dc, OPAQUE);
   const bool enabled = IsWindowEnabled(hwnd_);
   const HWND parent = GetParent(hwnd_);
   const UINT colour_message = (!enabled || ReadOnly()) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
@@ -703,14 +718,7 @@ void TextEdit::Paint(HDC target, const RECT& area) {
                                                     reinterpret_cast<WPARAM>(dc),
                                                     reinterpret_cast<LPARAM>(hwnd_)));
   }
-  if (gone) {
-    if (dc != target) {
-      SelectObject(dc, old_bitmap);
-      DeleteObject(bitmap);
-      DeleteDC(dc);
-    }
-    return;
-  }
+  if (gone) return;
   if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
   FillRect(dc, &client, brush ? brush : GetSysColorBrush(COLOR_WINDOW));
   const HGDIOBJ old_font =
@@ -752,9 +760,6 @@ void TextEdit::Paint(HDC target, const RECT& area) {
   if (dc != target) {
     BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, dc,
            area.left, area.top, SRCCOPY);
-    SelectObject(dc, old_bitmap);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
   }
 }
 
