@@ -16,13 +16,17 @@
 //                         "fault":"Floating point division by zero.","group":1,"version":2}
 //   core_spin("6", 1) -> {"text":"6","group":6}      (a step at a bound changes nothing)
 //
+// An outcome's fault of 64 KiB or more (the reader's message quoting a pasted
+// number) comes as {"long":bytes,"units":n}, its text at core_long_text().
 // An outcome's "version" counts the changes of what core_all_groups answers.
 // core_input and core_restore_inputs let the page carry a form's inputs over
 // into a new instance of the core when a failure (a trap) left this one unusable.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <new>
@@ -67,9 +71,63 @@ Form g_forms[kForms] = {
 
 std::string g_answer;
 
+// A text of kLongText bytes or more in an answer (the reader's message quoting
+// a pasted number of a million digits) is not written into the JSON, whose
+// escaping went over it byte by byte: the member is {"long":bytes,"units":n},
+// n its length in UTF-16 code units (as the page counts characters), and the
+// text is core_long_text()'s, valid until the next call.
+constexpr std::size_t kLongText = 65536;
+std::string g_long_text;
+std::string g_next_long_text;  // the answer being written's
+
 const char* Answer(std::string text) {
   g_answer = std::move(text);
+  g_long_text.swap(g_next_long_text);
+  std::string().swap(g_next_long_text);  // the last call's long text let go
   return g_answer.c_str();
+}
+
+// The length of UTF-8 text in UTF-16 code units: a unit for every byte that
+// starts a character, two for a character of four bytes. Eight bytes of ASCII at
+// a time (a million digits took a third of a millisecond byte by byte).
+std::size_t Utf16Units(std::string_view text) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  std::size_t units = 0, at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    if ((word & kHigh) == 0) {
+      units += 8;
+      continue;
+    }
+    for (std::size_t i = at; i < at + 8; ++i) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      units += (byte & 0xc0) != 0x80 ? 1 : 0;
+      units += byte >= 0xf0 ? 1 : 0;
+    }
+  }
+  for (; at < text.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    units += (byte & 0xc0) != 0x80 ? 1 : 0;
+    units += byte >= 0xf0 ? 1 : 0;
+  }
+  return units;
+}
+
+// A string member's value: as JSON, or, kLongText bytes and more, set aside
+// for core_long_text.
+void PutText(web::JsonText& json, std::string text) {
+  if (text.size() < kLongText) {
+    json.String(text);
+    return;
+  }
+  json.Open('{');
+  json.Key("long");
+  json.Integer(static_cast<long long>(text.size()));
+  json.Key("units");
+  json.Integer(static_cast<long long>(Utf16Units(text)));
+  json.Close('}');
+  g_next_long_text = std::move(text);
 }
 
 Form& FormOf(int form) { return g_forms[std::clamp(form, 0, kForms - 1)]; }
@@ -149,8 +207,8 @@ class ShownTexts : public cooling::ResultSink {
 
 // {"shown":[...],"fault":...,"group":n,"version":v} with extra members put in
 // front; v is the version of what "Все группы" shows (core_all_groups).
-std::string Outcome(const std::string& extra, const ShownTexts& shown, const std::string& fault,
-                    int group, int version) {
+std::string Outcome(const std::string& extra, const ShownTexts& shown, std::string fault, int group,
+                    int version) {
   web::JsonText json;
   json.Open('{');
   json.Raw(extra);
@@ -160,7 +218,7 @@ std::string Outcome(const std::string& extra, const ShownTexts& shown, const std
   if (fault.empty()) {
     json.Raw("null");
   } else {
-    json.String(fault);
+    PutText(json, std::move(fault));
   }
   json.Key("group");
   json.Integer(group);
@@ -178,7 +236,7 @@ std::string Recalculated(Form& form, int group, const std::string& extra) {
   } catch (...) {
     fault = FaultOfCurrentException();
   }
-  return Outcome(extra, shown, fault, group, form.inputs_version);
+  return Outcome(extra, shown, std::move(fault), group, form.inputs_version);
 }
 
 // The share of the span between the lowest (or 0) and the highest (or 0) value
@@ -201,8 +259,8 @@ Bars BarsOf(const std::vector<double>& values) {
   bars.base = span > 0 ? highest / span : 1;
   for (double v : values) {
     bars.shares.push_back(!std::isfinite(v) ? std::numeric_limits<double>::quiet_NaN()
-                          : span > 0         ? v / span
-                                             : 0);
+                          : span > 0        ? v / span
+                                            : 0);
   }
   return bars;
 }
@@ -264,8 +322,7 @@ CORE_EXPORT const char* core_activate(int form_index, const char* spin_text,
                   numeric::FormatNumber(form.model.TempDrop)});
     edits = json.Take();
   } catch (...) {
-    return Answer(Outcome("", ShownTexts{}, FaultOfCurrentException(), group,
-                          form.inputs_version));
+    return Answer(Outcome("", ShownTexts{}, FaultOfCurrentException(), group, form.inputs_version));
   }
   return Answer(Recalculated(form, group, edits));
 }
@@ -284,8 +341,7 @@ CORE_EXPORT const char* core_calculate(int form_index, const char* power, std::s
     if (g_test_fault != kNoTestFault) FailAsArmed();
     form.model.TempDrop = numeric::ReadNumber(TextOf(drop, drop_size));
   } catch (...) {
-    return Answer(Outcome("", ShownTexts{}, FaultOfCurrentException(), group,
-                          form.inputs_version));
+    return Answer(Outcome("", ShownTexts{}, FaultOfCurrentException(), group, form.inputs_version));
   }
   return Answer(Recalculated(form, group, ""));
 }
@@ -381,12 +437,17 @@ CORE_EXPORT const char* core_all_groups(int form_index, int known_version) {
 // The size in bytes of the last answer.
 CORE_EXPORT std::size_t core_answer_size() { return g_answer.size(); }
 
+// The text the last answer set aside ({"long":bytes,...}), its bytes at this
+// address.
+CORE_EXPORT const char* core_long_text() { return g_long_text.data(); }
+
 // A failure the page met outside the core's own handling (a trap, a failed
 // allocation of a text), as the error box shows it: "memory access out of
 // bounds" -> "Memory access out of bounds.".
 CORE_EXPORT const char* core_fault_text(const char* what, std::size_t size) {
   std::string text(TextOf(what, size));
-  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
   web::JsonText json;
   json.String(coolcalc::FaultText(text));
   return Answer(json.Take());

@@ -23,14 +23,26 @@ async function put(edit, made) {
   }, made);
 }
 
-// The box's text, compared in the page with the expected one made the same
-// way: {same, length, start} (the start for a readable failure).
+// In the page: what a copy of the selection gives (a copy event with a
+// clipboard of its own; the selection's text where nothing handled it).
+function copiedInPage() {
+  const data = new DataTransfer();
+  document.activeElement.dispatchEvent(new ClipboardEvent("copy", {clipboardData: data, bubbles: true,
+                                                                     cancelable: true}));
+  return data.getData("text/plain") || getSelection().toString();
+}
+
+// The box's text as a copy of it all gives it (a long message has only the
+// rows in sight in the page), compared in the page with the expected one made
+// the same way: {same, length, start} (the start for a readable failure).
 async function boxText(page, expected) {
-  return control(page, "ErrorBox").locator(".error-text").evaluate((element, e) => {
+  return control(page, "ErrorBox").locator(".error-text").evaluate((element, [e, copied]) => {
     const want = e.text !== undefined ? e.text : `'00${e.head}${e.fill.repeat(e.count)}.00' is not a valid floating point value.`;
-    const got = element.textContent;
+    getSelection().selectAllChildren(element);
+    const got = new Function("return (" + copied + ")()")();
+    getSelection().removeAllRanges();
     return {same: got === want, length: got.length, start: got.slice(0, 60)};
-  }, expected);
+  }, [expected, copiedInPage.toString()]);
 }
 
 async function closeBox(page) {
@@ -94,32 +106,90 @@ test.describe("long texts in the edits", () => {
     });
   }
 
-  // The box shows the message in pieces laid out only while in sight: selected
-  // whole, it is the message, with nothing added between the pieces; the rows in
-  // sight are drawn, and the text scrolls inside the box.
-  test("1.4 M digits: the whole message selected in the box, the rows in sight drawn", async ({page}) => {
+  // The box has in the page only the rows in sight (and around them), written
+  // again as it scrolls: each row is the message's next 64 characters on one
+  // line, the last row its end; a copy is the message's own text, of a
+  // selection of it all (Ctrl+A) or of one whose start went out of the page
+  // with the rows scrolled past.
+  test("1.4 M digits: the rows in sight drawn and scrolled, a copy of them the message's text", async ({page}) => {
     await openPage(page);
     const calculator = form(page, "BrinForm");
     await put(control(calculator, "LabeledEdit1"), text(1400000, "7"));
     await control(calculator, "Button1").click();
     await expect(control(page, "ErrorBox")).toBeVisible();
-    const got = await control(page, "ErrorBox").locator(".error-text").evaluate((element, digits) => {
-      const want = `'00${"7".repeat(digits)}.00' is not a valid floating point value.`;
-      const selection = getSelection();
-      selection.selectAllChildren(element);
-      const selected = selection.toString();
-      selection.removeAllRanges();
-      const first = document.createRange();
-      first.setStart(element.firstChild.firstChild.firstChild, 0);
-      first.setEnd(element.firstChild.firstChild.firstChild, 64);
-      const row = first.getBoundingClientRect(), box = element.getBoundingClientRect();
-      return {same: selected === want, length: selected.length, start: selected.slice(0, 40),
-              rowDrawn: row.width > 0 && row.height > 0 && row.bottom <= box.bottom,
-              scrolls: element.scrollHeight > element.clientHeight && box.bottom <= innerHeight};
-    }, 1400000);
-    expect(got).toMatchObject({same: true, rowDrawn: true, scrolls: true});
+    const message = control(page, "ErrorBox").locator(".error-text");
+    const want = `'00${"7".repeat(1400000)}.00' is not a valid floating point value.`;
+    // Where each row of the text in the page is: its first and last characters' lines.
+    const rows = () => message.evaluate((element) => {
+      const node = element.querySelector(".shown").firstChild;
+      const box = element.getBoundingClientRect();
+      const line = (from, to) => {
+        const range = document.createRange();
+        range.setStart(node, from);
+        range.setEnd(node, to);
+        return range.getBoundingClientRect();
+      };
+      const first = line(0, 1), last = line(node.length - 1, node.length);
+      const rowHeight = first.height;
+      const sameLine = [0, 63, 64, 127].map((at) => Math.round((line(at, at + 1).top - first.top) / rowHeight));
+      return {written: node.length, data: node.data.slice(0, 70), end: node.data.slice(-70), sameLine,
+              lastVisible: last.bottom <= box.bottom + 1 && last.top >= box.top,
+              firstVisible: first.top >= box.top - 1 && first.bottom <= box.bottom,
+              scrolls: element.scrollHeight > element.clientHeight, inWindow: box.bottom <= innerHeight};
+    });
+    const top = await rows();
+    expect(top).toMatchObject({data: want.slice(0, 70), sameLine: [0, 0, 1, 1], firstVisible: true,
+                               scrolls: true, inWindow: true});
+    expect(top.written).toBeLessThan(20000);
+    await page.keyboard.press("Control+A");
+    const all = await page.evaluate(copiedInPage);
+    expect(all.length).toBe(want.length + "brinapp\n×\n\nOK".length);
+    expect(all === `brinapp\n×\n${want}\nOK`).toBe(true);
+
+    // A selection from the first digits, the box scrolled to its end, then the
+    // selection taken to the message's last character.
+    await message.evaluate((element) => {
+      const node = element.querySelector(".shown").firstChild;
+      getSelection().setBaseAndExtent(node, 3, node, 70);
+      element.scrollTop = element.scrollHeight;
+    });
+    await expect.poll(async () => (await rows()).end).toBe(want.slice(-70));
+    expect(await rows()).toMatchObject({lastVisible: true});
+    const copied = await message.evaluate((element, copied) => {
+      const node = element.querySelector(".shown").firstChild;
+      getSelection().extend(node, node.length);
+      return new Function("return (" + copied + ")()")();
+    }, copiedInPage.toString());
+    expect(copied.length).toBe(want.length - 3);
+    expect(copied === want.slice(3)).toBe(true);
     await closeBox(page);
     await expectStillCalculating(page, calculator);
+  });
+
+  // A link of a million characters is the anchor's while it is pointed at or
+  // focused; Копировать ссылку copies it whole; either restores the inputs.
+  test("1.4 M digits typed: the link whole where the anchor is pointed at or focused, and copied", async ({page}) => {
+    await openPage(page);
+    await page.evaluate(() => { navigator.clipboard.writeText = async (text) => { window.copiedText = text; }; });
+    const calculator = form(page, "BrinForm");
+    await put(control(calculator, "LabeledEdit1"), text(1400000, "7"));
+    const link = control(calculator, "Link");
+    const want = "#circuit=water&power=" + "7".repeat(1400000) + "&drop=10&group=1";
+    const href = () => link.evaluate((anchor, want) => {
+      const got = anchor.getAttribute("href");
+      return got === want ? "whole" : got;
+    }, want);
+    expect(await href()).toBe("#circuit=water");
+    await link.hover();
+    expect(await href()).toBe("whole");
+    await control(calculator, "Button1").hover();
+    expect(await href()).toBe("#circuit=water");
+    await link.focus();
+    expect(await href()).toBe("whole");
+    await control(calculator, "CopyLink").click();
+    await expect(control(calculator, "CopyLinkStatus")).toHaveText("Ссылка скопирована");
+    expect(await page.evaluate((want) => window.copiedText === location.href.replace(/#.*$/, "") + want, want))
+        .toBe(true);
   });
 
   // As much as the desktop's benchmarks read, through the core alone: an edit
@@ -130,7 +200,8 @@ test.describe("long texts in the edits", () => {
       const digits = "7".repeat(chars);
       const outcome = CoolingPage.page.core.calculate(0, digits, "10", "1");
       const want = "'00" + digits + ".00' is not a valid floating point value.";
-      return {same: outcome.fault === want, start: String(outcome.fault).slice(0, 40)};
+      const fault = String(outcome.fault);
+      return {same: fault === want, start: fault.slice(0, 40)};
     }, 64 * MiB);
     if (!got.same) expect(got.start).toBe("Out of memory.");  // where the browser gives no more
     await expectStillCalculating(page, form(page, "BrinForm"));

@@ -9,48 +9,176 @@
   const CIRCUITS = ["water", "second"];
   const ADDRESS_MS = 100;
   // A message longer than the desktop's box gives its label (a pasted number of
-  // thousands of digits) is shown as the desktop shows it: in rows of a fixed
-  // width (style.css), here in pieces of MESSAGE_PIECE characters that the
-  // browser lays out only while they are in sight, PIECES_A_GROUP of them in a
-  // group that it styles only while in sight. One text of a million characters
-  // took it 0.3 s to shape and lay out at every opening of the box; 326 pieces
-  // without groups, 10 ms to style. 3072 characters are 48 rows of 64, 64 of 48,
-  // 96 of 32, 128 of 24 or 192 of 16.
+  // a million digits) is shown as the desktop shows it: in rows of a fixed width
+  // (style.css: --row characters of a fixed-pitch face, ROW_EM high), in a box
+  // that scrolls. Beyond WHOLE_MESSAGE characters only the rows in sight, and a
+  // screen's worth above and below, are in the page: a spacer as high as all the rows, and those rows placed in
+  // it as one text, written again as the box scrolls past them. Showing the box
+  // then costs the same for a thousand characters and for a million (the whole
+  // text laid out took 0.3 s; in pieces laid out only while in sight, 15 to
+  // 80 ms of style at every opening). A copy of a selection in the box is the
+  // message's own text, from its first character where the selection starts
+  // before it (Ctrl+A) to its last where it ends after it, whatever rows are in
+  // the page; the box's description for screen readers is its first
+  // LONG_MESSAGE characters and "…", the rows themselves are read in the box,
+  // which the keyboard scrolls.
   const LONG_MESSAGE = 400;
-  const MESSAGE_PIECE = CoolingPage.TEXT_PIECE;
-  const PIECES_A_GROUP = 16;
+  const ROW_EM = 1.25;
+  // A message of up to WHOLE_MESSAGE characters has all its rows in the page.
+  const WHOLE_MESSAGE = 16384;
 
-  // The message in pieces of MESSAGE_PIECE characters: those the core's answer
-  // came in (js/core.js) where each is that long, else cut from the text.
-  function piecesOf(text, given) {
-    const whole = (piece, i) => i === given.length - 1 || piece.length === MESSAGE_PIECE;
-    if (given && given.every(whole)) return given;
-    const pieces = [];
-    for (let at = 0; at < text.length;) {
-      let end = Math.min(at + MESSAGE_PIECE, text.length);
-      if ((text.charCodeAt(end) & 0xfc00) === 0xdc00) end++;  // a surrogate pair stays whole
-      pieces.push(text.slice(at, end));
-      at = end;
+  class LongMessage {
+    // element: the box's text; box: the dialog, whose description it keeps.
+    constructor(element, box) {
+      this.element = element;
+      this.box = box;
+      this.described = box.getAttribute("aria-describedby");
+      this.summary = document.getElementById("error-summary");
+      this.text = null;   // the message (a string or a CoolingPage.LongText), while shown
+      this.row = 0;       // characters a row, and the height of one in pixels
+      this.rowHeight = 0;
+      this.first = 0;     // the rows [first, last) in the page
+      this.last = 0;
+      this.held = {};     // ends of a selection put back at the edge of those rows: {anchor, focus}
+      this.rows = document.createElement("span");
+      this.rows.className = "rows";
+      this.shown = this.rows.appendChild(document.createElement("span"));
+      this.shown.className = "shown";
+      this.node = this.shown.appendChild(document.createTextNode(""));
+      element.addEventListener("scroll", () => this.follow());
+      window.addEventListener("resize", () => { if (this.text !== null) this.measure(); });
+      document.addEventListener("copy", (event) => this.copy(event));
     }
-    return pieces;
-  }
 
-  // The message into the box's text: whole, as one text, or as groups of pieces
-  // (inline blocks: a selection over several is copied without breaks added).
-  function showMessage(element, text, given) {
-    if (text.length <= LONG_MESSAGE) {
-      element.classList.remove("long");
-      CoolingPage.setText(element, text);
-      return;
+    show(text) {
+      this.text = text;
+      this.held = {};
+      this.element.classList.add("long");
+      this.element.tabIndex = 0;
+      this.element.replaceChildren(this.rows);
+      CoolingPage.setText(this.summary, text.slice(0, LONG_MESSAGE) + "…");
+      this.box.setAttribute("aria-describedby", this.summary.id);
+      this.first = this.last = 0;
+      this.node.data = "";
+      this.element.scrollTop = 0;
+      this.measure();
     }
-    const groups = document.createDocumentFragment();
-    let group = null;
-    for (const [i, part] of piecesOf(text, given).entries()) {
-      if (i % PIECES_A_GROUP === 0) group = groups.appendChild(document.createElement("span"));
-      group.appendChild(document.createElement("span")).textContent = part;
+
+    // The box closed, or a message of the usual length in it: the box as it
+    // was, and the text given back (js/core.js).
+    clear() {
+      if (this.text === null) return;
+      if (this.text.release) this.text.release();
+      this.text = null;
+      this.node.data = "";
+      this.element.classList.remove("long");
+      this.element.removeAttribute("tabindex");
+      this.box.setAttribute("aria-describedby", this.described);
+      CoolingPage.setText(this.summary, "");
     }
-    element.classList.add("long");
-    element.replaceChildren(groups);
+
+    // The row's length (narrow screens have shorter ones) and height, the
+    // spacer's height, then the rows in sight.
+    measure() {
+      const style = getComputedStyle(this.element);
+      const row = Number(style.getPropertyValue("--row")) || 64;
+      this.rowHeight = parseFloat(style.fontSize) * ROW_EM;
+      if (row !== this.row) {
+        this.row = row;
+        this.first = this.last = 0;  // written again at the new length
+      }
+      this.rows.style.setProperty("--rows", String(Math.ceil(this.text.length / row)));
+      this.follow();
+    }
+
+    // The rows in sight, with as many again above and below, are in the page;
+    // where some are not, those around them are written.
+    follow() {
+      if (this.text === null) return;
+      const top = this.element.scrollTop;
+      const height = this.element.clientHeight || this.rowHeight * 24;
+      const from = Math.floor(top / this.rowHeight);
+      const to = Math.ceil((top + height) / this.rowHeight);
+      if (from >= this.first && to <= this.last && this.last > this.first) return;
+      const rows = Math.ceil(this.text.length / this.row);
+      if (this.text.length <= WHOLE_MESSAGE) return this.write(0, rows);
+      const screen = Math.max(1, to - from);
+      this.write(Math.max(0, from - screen), Math.min(rows, to + screen));
+    }
+
+    write(first, last) {
+      const selection = getSelection();
+      const anchor = this.offsetOf(selection.anchorNode, selection.anchorOffset, "anchor");
+      const focus = this.offsetOf(selection.focusNode, selection.focusOffset, "focus");
+      this.first = first;
+      this.last = last;
+      this.node.data = this.text.slice(first * this.row, last * this.row);
+      this.shown.style.setProperty("--first", String(first));
+      // A selection with an end in the rows keeps it: within the rows written,
+      // there; beyond them, at their edge, the end itself held for a copy.
+      if (anchor === null && focus === null) return;
+      this.held = {};
+      const point = (at, which) => {
+        if (at === null) return which === "anchor" ? [selection.anchorNode, selection.anchorOffset]
+                                                   : [selection.focusNode, selection.focusOffset];
+        const start = first * this.row;
+        const offset = Math.min(Math.max(at - start, 0), this.node.length);
+        if (start + offset !== at) this.held[which] = {at: at, offset: offset, start: start};
+        return [this.node, offset];
+      };
+      const [anchorNode, anchorOffset] = point(anchor, "anchor");
+      const [focusNode, focusOffset] = point(focus, "focus");
+      selection.setBaseAndExtent(anchorNode, anchorOffset, focusNode, focusOffset);
+    }
+
+    // The message's offset of a point of a selection in the rows written
+    // (an end held at their edge: the end it stands for), else null.
+    offsetOf(node, offset, which) {
+      if (this.text === null || node !== this.node) return null;
+      const held = this.held[which];
+      const start = this.first * this.row;
+      if (held && held.offset === offset && held.start === start) return held.at;
+      return start + offset;
+    }
+
+    // A copy of a selection reaching into the message: its part of the
+    // message from the message itself, with the box's own text selected before
+    // and after it (the title, OK) on lines of their own.
+    copy(event) {
+      if (this.text === null || !this.box.open) return;
+      const selection = getSelection();
+      if (selection.rangeCount === 0 || selection.isCollapsed) return;
+      const range = selection.getRangeAt(0);
+      if (!range.intersectsNode(this.element)) return;
+      const written = document.createRange();
+      written.selectNodeContents(this.node);
+      // An end outside the rows written: the message's start where it is
+      // before them, its end where after.
+      const at = (node, offset, which) => {
+        const own = this.offsetOf(node, offset, which);
+        if (own !== null) return own;
+        return written.comparePoint(node, offset) < 0 ? 0 : this.text.length;
+      };
+      const ends = [at(selection.anchorNode, selection.anchorOffset, "anchor"),
+                    at(selection.focusNode, selection.focusOffset, "focus")];
+      const text = (fromNode, fromOffset, toNode, toOffset) => {
+        const part = document.createRange();
+        part.setStart(fromNode, fromOffset);
+        part.setEnd(toNode, toOffset);
+        return part.toString().trim().replace(/\s*\n\s*/g, "\n");
+      };
+      const inBox = (node) => this.box.contains(node);
+      const before = this.element.contains(range.startContainer) ? ""
+          : inBox(range.startContainer) ? text(range.startContainer, range.startOffset, this.element, 0)
+                                        : text(this.box, 0, this.element, 0);
+      const end = this.element.childNodes.length;
+      const after = this.element.contains(range.endContainer) ? ""
+          : inBox(range.endContainer) ? text(this.element, end, range.endContainer, range.endOffset)
+                                      : text(this.element, end, this.box, this.box.childNodes.length);
+      const parts = [before, this.text.slice(Math.min(...ends), Math.max(...ends)), after];
+      event.clipboardData.setData("text/plain", parts.filter((part) => part !== "").join("\n"));
+      event.preventDefault();
+    }
   }
 
   // The decimal separator of the browser's language, as the desktop takes its
@@ -102,6 +230,14 @@
     return lastLink.text;
   }
 
+  // A link longer than LONG_LINK characters (a pasted number of thousands of
+  // digits) is the anchor's only while the pointer or the focus is on it, and
+  // at its press, click or menu (wireLink); else its href is the calculator's
+  // link with the circuit alone. The browser reads an anchor's address again
+  // at every restyle of the page, and the error box's opening restyles it
+  // all: with a link of a million characters, 10 ms at every opening.
+  const LONG_LINK = 4096;
+
   class Page {
     constructor(core) {
       this.core = core;
@@ -110,6 +246,7 @@
       this.boxTitle = this.box.querySelector(".error-title");
       this.boxText = this.box.querySelector(".error-text");
       this.boxOk = this.box.querySelector('[data-control="ErrorBoxOk"]');
+      this.longMessage = new LongMessage(this.boxText, this.box);
       this.boxOk.addEventListener("click", () => this.box.close());
       this.box.addEventListener("close", () => this.faultClosed());
       document.addEventListener("keydown", (event) => this.keepFocusInBox(event), true);
@@ -121,6 +258,7 @@
       for (const calculator of this.calculators) {
         calculator.copyStatus = calculator.section.querySelector('[data-control="CopyLinkStatus"]');
         calculator.onChange((source) => this.keepLink(source));
+        this.wireLink(calculator);
         this.wireCopyLink(calculator);
       }
       this.tabs = Array.from(document.querySelectorAll('[role="tab"]'));
@@ -181,9 +319,8 @@
     keepLink(calculator) {
       const link = linkOf(calculator.inputs());
       if (calculator.linkShown !== link) {
-        const anchor = calculator.linkAnchor;
-        if (anchor.getAttribute("href") !== link) anchor.href = link;
         calculator.linkShown = link;
+        this.showLink(calculator);
       }
       if (calculator.copyStatus.firstChild) calculator.copyStatus.textContent = "";
       if (calculator !== this.current || link === this.link) return;
@@ -223,12 +360,35 @@
       });
     }
 
+    // The anchor's href: the calculator's link; a long one only while the
+    // pointer or the focus is on the anchor, else the stand-in (LONG_LINK).
+    showLink(calculator) {
+      const anchor = calculator.linkAnchor, link = calculator.linkShown;
+      const href = link.length <= LONG_LINK || anchor.matches(":hover, :focus") ? link
+          : "#" + param("circuit", calculator.circuit);
+      if (anchor.getAttribute("href") !== href) anchor.href = href;
+    }
+
+    // A long link is given to the anchor before anything can follow, copy or
+    // drag it: the pointer or the focus on it, a press, a click, its menu.
+    wireLink(calculator) {
+      const anchor = calculator.linkAnchor;
+      const whole = () => {
+        if (anchor.getAttribute("href") !== calculator.linkShown) anchor.href = calculator.linkShown;
+      };
+      for (const type of ["pointerenter", "focus", "pointerdown", "click", "auxclick", "contextmenu", "dragstart"]) {
+        anchor.addEventListener(type, whole);
+      }
+      anchor.addEventListener("pointerleave", () => this.showLink(calculator));
+      anchor.addEventListener("blur", () => this.showLink(calculator));
+    }
+
     // "Копировать ссылку": the calculator's link as a whole address; the
     // status beside it says so until the next change.
     wireCopyLink(calculator) {
       const button = calculator.section.querySelector('[data-control="CopyLink"]');
       button.addEventListener("click", async () => {
-        const address = calculator.linkAnchor.href;
+        const address = new URL(calculator.linkShown, location.href).href;
         const copied = await CoolingPage.copyText(address);
         calculator.copyStatus.textContent = copied ? "Ссылка скопирована" : "Не скопировано: " + address;
       });
@@ -253,7 +413,8 @@
     }
 
     // The error box is modal: Tab and Shift+Tab go round its buttons (its one
-    // OK), and Enter closes it even where a click on its text took the focus.
+    // OK) and a long message's rows, and Enter closes it even where a click on
+    // its text took the focus.
     keepFocusInBox(event) {
       if (!this.box.open || event.ctrlKey || event.altKey || event.metaKey) return;
       // On a button of the box, Enter presses it; anywhere else, it closes the box.
@@ -261,7 +422,7 @@
                        this.box.contains(document.activeElement);
       if (event.key === "Tab") {
         event.preventDefault();
-        const buttons = Array.from(this.box.querySelectorAll("button:not(:disabled)"));
+        const buttons = Array.from(this.box.querySelectorAll('button:not(:disabled), [tabindex="0"]'));
         const at = buttons.indexOf(document.activeElement);
         const step = event.shiftKey ? -1 : 1;
         const next = at < 0 ? 0 : (at + step + buttons.length) % buttons.length;
@@ -272,11 +433,11 @@
       }
     }
 
-    // The error box: the program's title and the fault's text (with the pieces
-    // the core's answer came in, if it did: js/core.js); Enter or Esc (or OK)
-    // closes it and the focus goes back where it was.
-    showFault(title, text, pieces) {
-      this.faults.push({title: title, text: text, pieces: pieces && pieces.fault});
+    // The error box: the program's title and the fault's text (a string, or
+    // the core's CoolingPage.LongText); Enter or Esc (or OK) closes it and the
+    // focus goes back where it was.
+    showFault(title, text) {
+      this.faults.push({title: title, text: text});
       if (!this.box.open) this.nextFault();
     }
 
@@ -285,12 +446,18 @@
       if (!fault) return;
       this.returnFocus = document.activeElement;
       this.boxTitle.textContent = fault.title;
-      showMessage(this.boxText, fault.text, fault.pieces);
+      if (fault.text.length > LONG_MESSAGE) {
+        this.longMessage.show(fault.text);
+      } else {
+        this.longMessage.clear();
+        CoolingPage.setText(this.boxText, fault.text);
+      }
       this.box.showModal();
       this.boxOk.focus();
     }
 
     faultClosed() {
+      this.longMessage.clear();
       const back = this.returnFocus;
       this.returnFocus = null;
       if (this.faults.length > 0) return this.nextFault();

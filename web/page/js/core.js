@@ -7,7 +7,9 @@
 //                          //  version: 2}
 //
 // A text of any length the core reads (the desktop's benchmarks read 64 MiB)
-// goes to it; a failure of the core is answered as a fault, never thrown.
+// goes to it; a failure of the core is answered as a fault, never thrown. A
+// fault is a string, or a CoolingPage.LongText where the core set a long one
+// aside.
 "use strict";
 var CoolingPage = window.CoolingPage || {};
 window.CoolingPage = CoolingPage;
@@ -48,13 +50,63 @@ window.CoolingPage = CoolingPage;
   const decoder = new TextDecoder();
   const RECOVERIES_A_CALL = 2;
 
-  // A string of BIG_TEXT bytes or more in an answer (the reader's message
-  // quoting a pasted number) is decoded in pieces of TEXT_PIECE bytes and joined:
-  // the browser takes fresh memory for every text of a mebibyte, which cost 5 to
-  // 10 ms each time here, and the error box shows the pieces as they are. The
-  // answer's pieces says which strings came so, by their names: {fault: [...]}.
+  // A string of BIG_TEXT bytes or more in an answer (the spin's text when a
+  // number of a million digits was pasted into it) is decoded in pieces of
+  // TEXT_PIECE bytes and joined: the browser takes fresh memory for every text of
+  // a mebibyte, which cost 5 to 10 ms each time here.
   const BIG_TEXT = 65536;
-  const TEXT_PIECE = CoolingPage.TEXT_PIECE = 3072;
+  const TEXT_PIECE = 3072;
+
+  // A long text the core set aside (an outcome's fault of 64 KiB or more: the
+  // reader's message quoting a pasted number), kept as UTF-8 in a block of its
+  // own in the core's heap and decoded only where asked, as the error box asks
+  // for the rows in sight. Copied into memory of the browser's, a mebibyte took
+  // 6 to 8 ms (the collector's), and decoded whole as much again. String(text)
+  // is the whole text; length and slice count UTF-16 code units, as a string's
+  // do. The page gives the block back with release() once it is done with the
+  // text (the box closed); a text it never showed, once the browser collects it.
+  //   const fault = outcome.fault;  // a LongText of 1000044 units
+  //   fault.slice(0, 8)             // "'0077777"
+  const unreleased = new FinalizationRegistry((held) => held.core._free(held.block));
+  class LongText {
+    // The size bytes at `at` in the core's heap (the answer's, which the next
+    // call reuses), copied within it.
+    constructor(core, at, size, units) {
+      this.length = units;
+      this.size = size;
+      this.whole = null;
+      this.copy = null;
+      const block = core._malloc(Math.max(size, 1));
+      if (block === 0) {
+        this.held = null;
+        this.copy = core.HEAPU8.slice(at, at + size);
+      } else {
+        this.held = {core: core, block: block};
+        core.HEAPU8.copyWithin(block, at, at + size);
+        unreleased.register(this, this.held, this);
+      }
+    }
+    bytes() {
+      if (this.held === null) return this.copy || new Uint8Array(0);
+      return this.held.core.HEAPU8.subarray(this.held.block, this.held.block + this.size);
+    }
+    slice(from, to = this.length) {
+      // All ASCII (a byte a unit): only the bytes asked for are decoded.
+      if (this.length === this.size) return decoder.decode(this.bytes().subarray(from, to));
+      return this.toString().slice(from, to);
+    }
+    toString() {
+      if (this.whole === null) this.whole = decoder.decode(this.bytes());
+      return this.whole;
+    }
+    release() {
+      if (this.held === null) return;
+      unreleased.unregister(this);
+      this.held.core._free(this.held.block);
+      this.held = null;
+    }
+  }
+  CoolingPage.LongText = LongText;
 
   // The quote at `at` is inside a string where an odd number of backslashes
   // stands before it.
@@ -97,17 +149,10 @@ window.CoolingPage = CoolingPage;
     }
     if (big.length === 0) return JSON.parse(decoder.decode(bytes));
     parts.push(decoder.decode(bytes.subarray(from)));
-    const named = {};
-    const answer = JSON.parse(parts.join(""), function (key, value) {
+    return JSON.parse(parts.join(""), function (key, value) {
       if (typeof value !== "string" || value.charCodeAt(0) !== 0xd800 || value[1] !== "#") return value;
-      const pieces = big[Number(value.slice(2))];
-      named[key] = pieces;
-      return pieces.reduce((text, piece) => text + piece, "");  // joined, not copied
+      return big[Number(value.slice(2))].reduce((text, piece) => text + piece, "");  // joined, not copied
     });
-    if (answer !== null && typeof answer === "object") {
-      Object.defineProperty(answer, "pieces", {value: named});
-    }
-    return answer;
   }
 
   // Where the address asks for it (?core-test-faults), the page's tests can
@@ -203,7 +248,11 @@ window.CoolingPage = CoolingPage;
       // A failed call leaves nothing to free: the instance goes.
       const pointer = core["_" + name].apply(null, given);
       if (placed.block !== undefined && placed.block !== scratch) core._free(placed.block);
-      return parseAnswer(core.HEAPU8.subarray(pointer, pointer + core._core_answer_size()));
+      const answer = parseAnswer(core.HEAPU8.subarray(pointer, pointer + core._core_answer_size()));
+      if (answer !== null && typeof answer.fault === "object" && answer.fault !== null) {
+        answer.fault = new LongText(core, core._core_long_text(), answer.fault.long, answer.fault.units);
+      }
+      return answer;
     };
 
     // The error box's text for a failure, worded by the core.
