@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows programs (win32/) under wine64 in a virtual display, beside a bare
 # Win32 window made the same way (bench/windows/): start to first paint with
-# results, one spin step, the executables' sizes, the peak working sets.
+# results, one spin step, the executables' sizes, the peak working sets, a
+# million digits in an edit up to the error box.
 # Usage: bench/windows_bench.sh [BUILD_DIR] (default build-bench-windows/ at the
 # top: the mingw cross build, Release, -DCALC_WINDOWS_BENCHMARKS=ON).
 # Environment: WINDOWS_BENCH_RUNS (starts of each, default 15), WINDOWS_BENCH_STEPS
@@ -31,7 +32,7 @@ wine_find >/dev/null 2>&1 || not_run "wine64 is not installed"
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCALC_WINDOWS_BENCHMARKS=ON >/dev/null
-cmake --build "$build" --target bench_windows bench_spin_step bench_groups >/dev/null
+cmake --build "$build" --target bench_windows bench_spin_step bench_groups bench_huge_text >/dev/null
 
 # winpath PATH: the path as the programs under wine see it (Z: is /).
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
@@ -49,6 +50,12 @@ BENCH_SUMMARY="$(winpath "$rows")" "$root/win32/tests/wine_gui_run.sh" "$build/w
 # The "Все группы" window opened, first and again, and the CSV report written.
 BENCH_SUMMARY="$(winpath "$rows")" "$root/win32/tests/wine_gui_run.sh" "$build/wine-template" \
   "$build/bench-windows/bench_groups.exe" "${WINDOWS_BENCH_OPENINGS:-50}"
+
+# A million characters in brinapp's edit, Расчет to the error box; the system's
+# EDIT beside it with 20 k characters.
+BENCH_SUMMARY="$(winpath "$rows")" "$root/win32/tests/wine_gui_run.sh" "$build/wine-template" \
+  "$build/bench-windows/bench_huge_text.exe" \
+  "$(winpath "$apps/brinapp.exe")" "$(winpath "$build/bench-windows/bench_bare_window.exe")"
 
 # The Qt window's start on Linux, from bench_startup's row of this run, if any.
 qt=""
