@@ -644,6 +644,68 @@ TEST_F(TextEditTest, CopiesAndPastesThroughTheClipboard) {
   EXPECT_EQ(notes[1], L"uc");
 }
 
+// The dialog manager's Tab gives it the focus with the whole text selected, as
+// it does EDIT (WM_GETDLGCODE's DLGC_HASSETSEL).
+TEST_F(TextEditTest, TabSelectsTheWholeText) {
+  for (HWND edit : pair_.edit) {
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"12,5 кВт"));
+  }
+  for (int i = 0; i < 2; ++i) {
+    SetFocus(pair_.edit[1 - i]);
+    HoldKeys(i == 1, false);  // back to the system's with Shift+Tab
+    MSG tab{pair_.edit[1 - i], WM_KEYDOWN, VK_TAB, 1, 0, {}};
+    EXPECT_TRUE(IsDialogMessageW(pair_.parent, &tab));
+    HoldKeys(false, false);
+    ProcessMessages();
+    HWND edit = pair_.edit[i];  // the system's, then ours
+    EXPECT_EQ(GetFocus(), edit);
+    DWORD start = 9, end = 9;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 8u);
+  }
+}
+
+// The right button's menu: its items greyed as EDIT greys them, and each runs
+// its command.
+TEST_F(TextEditTest, ContextMenuOffersTheEditCommands) {
+  HWND edit = Ours();
+  SetFocus(edit);
+  RECT r{};
+  GetWindowRect(edit, &r);
+  const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"hello world"));
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+  {
+    testing::MenuDriver menu({VK_ESCAPE});
+    SendMessageW(edit, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(edit), at);
+    ASSERT_TRUE(menu.Join());
+    const std::vector<std::wstring> greyed = {
+        L"&Отменить(grey)", L"-", L"Вы&резать(grey)", L"&Копировать(grey)", L"Вст&авить(grey)",
+        L"&Удалить(grey)",  L"-", L"Выделить &все"};
+    EXPECT_EQ(menu.items, greyed);
+  }
+  // Something to undo, a selection and a clipboard: all of it there. The fifth
+  // item down is Удалить.
+  SendMessageW(edit, EM_SETSEL, 11, 11);
+  SendMessageW(edit, WM_CHAR, L'!', 1);
+  SendMessageW(edit, EM_SETSEL, 0, 5);
+  SetClipboard(L"x");
+  {
+    testing::MenuDriver menu({VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
+    SendMessageW(edit, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(edit), at);
+    ASSERT_TRUE(menu.Join());
+    const std::vector<std::wstring> all = {
+        L"&Отменить", L"-",        L"Вы&резать", L"&Копировать",
+        L"Вст&авить", L"&Удалить", L"-",         L"Выделить &все"};
+    EXPECT_EQ(menu.items, all);
+  }
+  ProcessMessages();
+  EXPECT_EQ(WindowText(edit), L" world!");
+}
+
 // Ctrl+A selects all (the system's EDIT of version 6 does; wine's does not).
 TEST_F(TextEditTest, SelectsAllOnCtrlA) {
   SendMessageW(Ours(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"abc def"));
