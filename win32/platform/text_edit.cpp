@@ -310,7 +310,8 @@ bool TextEdit::ReplaceSelection(std::wstring_view insert, bool can_undo, bool ho
     enum class Grow { kNone, kRight, kLeft, kNew } grow = Grow::kNone;
     std::wstring fresh;  // a new undo text
     size_t undo_at = undo_at_, undo_inserted = undo_inserted_;
-    bool forget = !can_undo;  // the removed text is no longer undone
+    // Without undo, a change forgets the undo step (a change cut to nothing keeps it).
+    bool forget = !can_undo && (removed || !insert.empty());
     if (can_undo) {
       if (removed) {
         if (!undo_inserted && !undo_text_.empty() && start == undo_at) {
@@ -334,7 +335,7 @@ bool TextEdit::ReplaceSelection(std::wstring_view insert, bool can_undo, bool ho
           forget = true;
         }
       }
-    } else {
+    } else if (forget) {
       undo_inserted = 0;
     }
     if (grow == Grow::kRight || grow == Grow::kLeft)

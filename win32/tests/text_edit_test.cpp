@@ -471,6 +471,74 @@ TEST_F(TextEditTest, AnswersMessagesKeysAndClicksAsTheSystemEdit) {
   }
 }
 
+// Long runs of random steps from the table's vocabulary (a fixed seed), both
+// edits compared after each: what a hand-written case leaves out.
+TEST_F(TextEditTest, AgreesWithTheSystemEditOverRandomSteps) {
+  using D = Do;
+  const std::vector<Step> vocabulary = {{D::kType, 0, 0, L"a"},
+                                        {D::kType, 0, 0, L"b"},
+                                        {D::kType, 0, 0, L" "},
+                                        {D::kType, 0, 0, L"7"},
+                                        {D::kChar, VK_BACK},
+                                        {D::kKey, VK_DELETE},
+                                        {D::kKey, VK_LEFT},
+                                        {D::kKey, VK_RIGHT},
+                                        {D::kKey, VK_LEFT, 1},
+                                        {D::kKey, VK_RIGHT, 1},
+                                        {D::kKey, VK_LEFT, 2},
+                                        {D::kKey, VK_RIGHT, 2},
+                                        {D::kKey, VK_LEFT, 3},
+                                        {D::kKey, VK_RIGHT, 3},
+                                        {D::kKey, VK_HOME},
+                                        {D::kKey, VK_END, 1},
+                                        {D::kKey, VK_DELETE, 1},
+                                        {D::kKey, VK_INSERT, 1},
+                                        {D::kKey, VK_DELETE, 2},
+                                        {D::kMessage, EM_UNDO},
+                                        {D::kMessage, WM_COPY},
+                                        {D::kMessage, WM_PASTE},
+                                        {D::kMessage, WM_CUT},
+                                        {D::kMessage, WM_CLEAR},
+                                        {D::kReplace, 1, 0, L"xy"},
+                                        {D::kReplace, 0, 0, L"z"},
+                                        {D::kSel, 1, 3},
+                                        {D::kSel, 4, 0},
+                                        {D::kSel, 0, -1},
+                                        {D::kSel, -1, 0},
+                                        {D::kMessage, EM_EMPTYUNDOBUFFER}};
+  unsigned seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  for (int run = 0; run < 10; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    std::vector<Step> steps = {{D::kClipboard, 0, 0, L"c d"}, {D::kLimit, run % 2 ? 12 : 0}};
+    for (int i = 0; i < 120; ++i) steps.push_back(vocabulary[next() % vocabulary.size()]);
+    Create(Rect96{16, 20, 121, 21}, WS_EX_CLIENTEDGE, ES_AUTOHSCROLL | ES_LEFT, L"");
+    std::vector<std::string> states[2];
+    for (int e = 0; e < 2; ++e) {
+      SetFocus(pair_.edit[e]);
+      ProcessMessages();
+      notes[e].clear();
+      for (const Step& step : steps) {
+        RunStep(pair_.edit[e], pair_.parent, step);
+        // Not where the text stands: wine's EDIT keeps its scroll when the text
+        // shrinks under it (a text pasted into it then starts out of sight);
+        // ours never stands past the end of the text.
+        std::string state = StateOf(pair_.edit[e], e);
+        states[e].push_back(state.substr(0, state.rfind(" x0 ")));
+      }
+    }
+    for (size_t i = 0; i < steps.size(); ++i) {
+      ASSERT_EQ(states[1][i], states[0][i])
+          << "step " << i + 1 << ": " << static_cast<int>(steps[i].what) << " " << steps[i].a << " "
+          << steps[i].b << " \"" << Narrow(steps[i].s) << "\" after "
+          << (i ? states[0][i - 1] : "");
+    }
+  }
+}
+
 // What EDIT answers about itself, for the font and size of a LabeledEdit.
 TEST_F(TextEditTest, MeasuresAsTheSystemEdit) {
   for (HWND edit : pair_.edit) {
