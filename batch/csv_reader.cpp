@@ -18,6 +18,15 @@ CsvReader::CsvReader(Input& input, char delimiter, std::size_t buffer_size)
     : input_(input), delimiter_(delimiter), buffer_size_(std::max<std::size_t>(buffer_size, 4)),
       capacity_(std::min(buffer_size_, kFirstBufferSize)), buffer_(new char[capacity_]) {}
 
+void CsvReader::Grow(std::size_t more) {
+  const std::size_t capacity =
+      std::max({fields_size_ + more, 2 * fields_capacity_, std::size_t{64}});
+  std::unique_ptr<char[]> bytes(new char[capacity]);
+  if (fields_size_ > 0) std::memcpy(bytes.get(), fields_.get(), fields_size_);
+  fields_ = std::move(bytes);
+  fields_capacity_ = capacity;
+}
+
 bool CsvReader::Refill() {
   if (eof_) return false;
   taken_ += end_;
@@ -49,12 +58,15 @@ bool CsvReader::Next() {
     started_ = true;
     SkipByteOrderMark();
   }
-  if (fields_.capacity() > kKeepBytes) std::string().swap(fields_);
+  if (fields_capacity_ > kKeepBytes) {
+    fields_.reset();
+    fields_capacity_ = 0;
+  }
   if (ends_.capacity() > kKeepFields) {
     std::vector<std::size_t>().swap(ends_);
     std::vector<std::size_t>().swap(field_lines_);
   }
-  fields_.clear();
+  fields_size_ = 0;
   ends_.clear();
   field_lines_.clear();
   crlf_ = false;
@@ -87,7 +99,7 @@ bool CsvReader::Next() {
     } else {
       ended = ReadUnquoted();
     }
-    ends_.push_back(fields_.size());
+    ends_.push_back(fields_size_);
     if (ended != delimiter_) return true;
   }
 }
@@ -99,7 +111,7 @@ int CsvReader::ReadUnquoted() {
     const char* const end = buffer_.get() + end_;
     const char* p = begin;
     while (p < end && *p != delimiter_ && *p != '\n' && *p != '\r' && *p != '"') ++p;
-    fields_.append(begin, static_cast<std::size_t>(p - begin));
+    Keep(begin, static_cast<std::size_t>(p - begin));
     position_ = static_cast<std::size_t>(p - buffer_.get());
     if (p == end) continue;
     ++position_;
@@ -129,13 +141,13 @@ int CsvReader::ReadQuoted() {
         static_cast<const char*>(std::memchr(begin, '"', static_cast<std::size_t>(end - begin)));
     const char* const stop = quote ? quote : end;
     line_ += static_cast<std::size_t>(std::count(begin, stop, '\n'));
-    fields_.append(begin, static_cast<std::size_t>(stop - begin));
+    Keep(begin, static_cast<std::size_t>(stop - begin));
     position_ = static_cast<std::size_t>(stop - buffer_.get());
     if (!quote) continue;
     ++position_;  // the quote: either the closing one or the first of a pair
     const int next = Peek();
     if (next == '"') {
-      fields_.push_back('"');
+      Keep("\"", 1);
       ++position_;
       continue;
     }

@@ -54,7 +54,7 @@ class CsvReader {
   std::size_t FieldCount() const { return ends_.size(); }
   std::string_view Field(std::size_t index) const {
     const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
-    return std::string_view(fields_).substr(begin, ends_[index] - begin);
+    return std::string_view(fields_.get() + begin, ends_[index] - begin);
   }
   // The line on which the record starts, and the one on which a field starts.
   std::size_t Line() const { return record_line_; }
@@ -80,6 +80,13 @@ class CsvReader {
   int ReadUnquoted();
   int ReadQuoted();
   int EndOfLine();  // after a '\r'
+  // Appends to the record's fields.
+  void Keep(const char* bytes, std::size_t size) {
+    if (size > fields_capacity_ - fields_size_) Grow(size);
+    CopyBytes(fields_.get() + fields_size_, bytes, size);
+    fields_size_ += size;
+  }
+  void Grow(std::size_t more);
 
   Input& input_;
   const char delimiter_;
@@ -93,7 +100,11 @@ class CsvReader {
   bool started_ = false;
   bool bom_ = false;
 
-  std::string fields_;              // the record's fields, back to back
+  // The record's fields, back to back: fields_[0, fields_size_) (a std::string's
+  // appends are calls of the library's, a cost per field in WebAssembly).
+  std::unique_ptr<char[]> fields_;
+  std::size_t fields_size_ = 0;
+  std::size_t fields_capacity_ = 0;
   std::vector<std::size_t> ends_;   // where each field ends in fields_
   std::vector<std::size_t> field_lines_;
   std::size_t line_ = 1;            // the line at the read position

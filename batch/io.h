@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -66,6 +67,29 @@ class StringOutput : public Output {
   std::string text;
 };
 
+// Copies size bytes (the two ranges apart). The appends are mostly of a few
+// bytes (a number, a caption): up to 32 they are two moves of a fixed size that
+// may overlap, which the compiler keeps in line; longer ones go to memcpy. (In
+// WebAssembly a memcpy is a call, several times the cost of such a copy.)
+inline void CopyBytes(char* to, const char* from, std::size_t size) {
+  if (size > 32) {
+    std::memcpy(to, from, size);
+  } else if (size >= 16) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + size - 16, from + size - 16, 16);
+  } else if (size >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + size - 8, from + size - 8, 8);
+  } else if (size >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + size - 4, from + size - 4, 4);
+  } else if (size > 0) {
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+  }
+}
+
 // Collects small appends and writes them in large blocks. The block starts small
 // and doubles as the output grows, so a short output takes little memory.
 class OutputBuffer {
@@ -82,7 +106,7 @@ class OutputBuffer {
       AppendLarge(text);
       return;
     }
-    text.copy(data_.get() + size_, text.size());
+    CopyBytes(data_.get() + size_, text.data(), text.size());
     size_ += text.size();
   }
   void Append(char c) {

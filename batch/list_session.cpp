@@ -127,10 +127,13 @@ class CsvRun {
       if (group == kNoGroup) {
         throw CsvError(reader.FieldLine(columns_.group), columns_.group + 1, {MessageId::kBadGroup, {}});
       }
-      passed_through_.clear();
-      for (std::size_t i = 0; i < width_; ++i) {
-        AppendCsvField(passed_through_, reader.Field(i), delimiter_);
-        passed_through_.push_back(delimiter_);
+      // The object's own fields start each of its rows: written straight out for
+      // one group, gathered once for the six of "all".
+      const bool one_row = FirstGroup(group) == LastGroup(group);
+      if (!one_row) {
+        passed_through_.clear();
+        StringAppender fields{passed_through_};
+        AppendFields(fields, reader);
       }
       const ObjectInputs inputs =
           ReadInputs(reader.Field(columns_.power), reader.Field(columns_.drop));
@@ -141,7 +144,11 @@ class CsvRun {
         if (!row_.fault.empty() && counts_.faulted++ == 0) {
           counts_.first_fault_line = ListLine(reader.Line());
         }
-        out_.Append(passed_through_);
+        if (one_row) {
+          AppendFields(out_, reader);
+        } else {
+          out_.Append(passed_through_);
+        }
         AppendResultFields(out_, row_, delimiter_);
         out_.Append(line_end_);
       }
@@ -152,6 +159,15 @@ class CsvRun {
   const ListCounts& Counts() const { return counts_; }
 
  private:
+  // The record's fields as CSV, each followed by the delimiter.
+  template <typename Out>
+  void AppendFields(Out& out, const CsvReader& reader) const {
+    for (std::size_t i = 0; i < width_; ++i) {
+      AppendCsvField(out, reader.Field(i), delimiter_);
+      out.Append(delimiter_);
+    }
+  }
+
   const cooling::CircuitConstants& circuit_;
   // The output's separator is the output convention's, whatever the input's.
   const char delimiter_;

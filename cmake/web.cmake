@@ -21,10 +21,18 @@ endif()
 set(CALC_WEB_DIR ${CMAKE_BINARY_DIR}/web)
 if(calc_web)
   set(calc_web_build ${CMAKE_BINARY_DIR}/web-wasm)
+  # The core needs WebAssembly's exception handling (Chrome 95, Firefox 100,
+  # Safari 15.2); every browser that has it also has the bulk memory operations,
+  # so the core is compiled with them: a memcpy or memset of a variable size is
+  # then one instruction rather than a call into the library's loop. SIMD is left
+  # out: Safari has it only from 16.4.
+  set(calc_web_release_flags "-O3 -DNDEBUG -mbulk-memory")
   add_custom_target(web_page ALL
     COMMAND ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${calc_web_build} -G Ninja
             -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/wasm32-emscripten.cmake
             -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCALC_WEB_PAGE=ON
+            -DCMAKE_CXX_FLAGS_RELEASE=${calc_web_release_flags}
+            -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-mbulk-memory
             -DCALC_WEB_OUTPUT=${CALC_WEB_DIR}
     COMMAND ${CMAKE_COMMAND} --build ${calc_web_build} --target page
     COMMENT "Building the browser page into ${CALC_WEB_DIR}"

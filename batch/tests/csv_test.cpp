@@ -132,6 +132,33 @@ TEST(CsvWriterTest, QuotesOnlyWhatMustBeQuoted) {
   }
 }
 
+// Short appends are copied in fixed-size moves that overlap (io.h's CopyBytes):
+// texts of every length around those sizes, one after another, come out whole
+// and in order, through the output buffer and as the reader's fields.
+TEST(CsvWriterTest, AppendsOfEverySizeAreWrittenWhole) {
+  std::string expected, line;
+  coolcalc::StringOutput sink;
+  {
+    coolcalc::OutputBuffer buffer(sink);
+    for (std::size_t size = 0; size <= 40; ++size) {
+      std::string text;
+      for (std::size_t i = 0; i < size; ++i)
+        text.push_back(static_cast<char>('a' + (size + i) % 26));
+      buffer.Append(text);
+      buffer.Append('|');
+      expected += text + "|";
+      line += text + (size < 40 ? "," : "\n");
+    }
+    buffer.Flush();
+  }
+  EXPECT_EQ(sink.text, expected);
+  const Records records = ReadAll(line, ',', 7);
+  ASSERT_EQ(records.size(), 1u);
+  ASSERT_EQ(records[0].size(), 41u);
+  for (std::size_t size = 0; size <= 40; ++size) EXPECT_EQ(records[0][size].size(), size);
+  EXPECT_EQ(ReadAll(line, ',', line.size()), records);
+}
+
 // The test reads words of eight bytes: a special byte is found at every place of
 // fields of every length around the word size, beside neighbours that a carry or
 // borrow between bytes could make look special (0x00, 0x01, bytes one off the
