@@ -774,6 +774,35 @@ TEST_F(TextEditTest, ContextMenuOffersTheEditCommands) {
   EXPECT_EQ(WindowText(edit), L" world!");
 }
 
+// A drag held past the right edge goes on selecting (and scrolling) while the
+// button is down, and stops with it.
+TEST_F(TextEditTest, DragPastTheEdgeScrollsOn) {
+  HWND edit = Ours();
+  SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Repeat(L'4', 200).c_str()));
+  SetFocus(edit);
+  RECT client{};
+  GetClientRect(edit, &client);
+  const auto caret = [edit] {
+    DWORD start = 0, end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return end;
+  };
+  SendMessageW(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 5));
+  SendMessageW(edit, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(client.right + 20, 5));
+  const DWORD first = caret();
+  testing::PumpFor(std::chrono::milliseconds(800));
+  const DWORD later = caret();
+  EXPECT_GT(later, first);
+  EXPECT_LT(static_cast<short>(LOWORD(SendMessageW(edit, EM_POSFROMCHAR, 0, 0))), 0);  // scrolled
+  SendMessageW(edit, WM_LBUTTONUP, 0, MAKELPARAM(client.right + 20, 5));
+  const DWORD released = caret();
+  testing::PumpFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(caret(), released);
+  DWORD start = 9;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+  EXPECT_EQ(start, 0u);
+}
+
 // Ctrl+A selects all (the system's EDIT of version 6 does; wine's does not).
 TEST_F(TextEditTest, SelectsAllOnCtrlA) {
   SendMessageW(Ours(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"abc def"));
