@@ -333,7 +333,16 @@ async function longInput(browser, dir, kind, chars, count) {
       channel.port1.onmessage = () => resolve(performance.now() - from);
       channel.port2.postMessage(0);
     }));
-    const times = [], rendered = [];
+    // The core's call timed within the click (for the breakdown printed).
+    const core = calculator.core, calculate = core.calculate;
+    let coreTime = 0;
+    core.calculate = function (...given) {
+      const from = performance.now();
+      const answer = calculate.apply(this, given);
+      coreTime = performance.now() - from;
+      return answer;
+    };
+    const times = [], rendered = [], cores = [];
     let wrong = 0;
     for (let i = 0; i < count; i++) {
       edit.value = text.slice(0, chars - 1) + text[chars - 1];  // a text of its own each time
@@ -343,12 +352,13 @@ async function longInput(browser, dir, kind, chars, count) {
       calculator.button.click();
       document.body.getBoundingClientRect();
       times.push(performance.now() - start);
+      cores.push(coreTime);
       rendered.push(await rendering());
       if (box.open !== (kind === "digits")) wrong++;
       if (box.open) box.close();
       await frame();
     }
-    return {times, rendered, wrong};
+    return {times, rendered, cores, wrong};
   }, {kind, chars, count});
   await context.close();
   server.close();
@@ -786,13 +796,16 @@ async function memoryToFile(file, scratch) {
           summaryRow(title, "-", "-", "-", "<= 1.5x the desktop's", "not run: no " + program);
           continue;
         }
-        const pageTimes = [], desktopTimes = [], renderTimes = [];
+        const pageTimes = [], desktopTimes = [], renderTimes = [], coreTimes = [], firstTimes = [], laterTimes = [];
         let wrong = 0;
         const each = Math.max(3, Math.round(runs / 3));
         for (let round = 0; round < 3; round++) {
           const got = await longInput(browser, pageDir, kind, chars, each);
           pageTimes.push(...got.times);
           renderTimes.push(...got.rendered);
+          coreTimes.push(...got.cores);
+          firstTimes.push(got.times[0]);
+          laterTimes.push(...got.times.slice(1));
           wrong += got.wrong;
           desktopTimes.push(...desktopLongInput(program, kind, chars, each));
         }
@@ -804,6 +817,11 @@ async function memoryToFile(file, scratch) {
                     `median ${ms(d)} (quartiles ${ms(quantile(desktopTimes, 0.25))}-${ms(quantile(desktopTimes, 0.75))})`);
         console.log(`  for information, the page's next frame rendered (style, layout of what is in sight, paint): ` +
                     `median ${ms(median(renderTimes))}`);
+        console.log(`  for information, of the click: the core's call (the texts into its heap, read, the answer ` +
+                    `read) median ${ms(median(coreTimes))}, the rest (outputs, link, box, style, layout) median ` +
+                    `${ms(median(pageTimes.map((t, i) => t - coreTimes[i])))}; the first click of each page ` +
+                    `(its memory and code still cold) median ${ms(median(firstTimes))}, the later ones ` +
+                    `${ms(median(laterTimes))}`);
         if (wrong > 0) console.log(`  ${wrong} clicks did not end as the text should (the box, or none)`);
         summaryRow(title + ` (median of ${pageTimes.length})`, ms(p), "desktop window, same text: " + ms(d),
                    ratio.toFixed(2) + "x", "<= 1.5x the desktop's",

@@ -17,7 +17,8 @@
 //   core_spin("6", 1) -> {"text":"6","group":6}      (a step at a bound changes nothing)
 //
 // An outcome's fault of 64 KiB or more (the reader's message quoting a pasted
-// number) comes as {"long":bytes,"units":n}, its text at core_long_text().
+// number) comes as {"long":bytes,"units":n}, its text taken with core_long_text()
+// and given back with core_long_text_free().
 // An outcome's "version" counts the changes of what core_all_groups answers.
 // core_input and core_restore_inputs let the page carry a form's inputs over
 // into a new instance of the core when a failure (a trap) left this one unusable.
@@ -75,15 +76,18 @@ std::string g_answer;
 // a pasted number of a million digits) is not written into the JSON, whose
 // escaping went over it byte by byte: the member is {"long":bytes,"units":n},
 // n its length in UTF-16 code units (as the page counts characters), and the
-// text is core_long_text()'s, valid until the next call.
+// page takes the text itself with core_long_text() (without a copy: fresh
+// memory costs more than the text's reading) and gives it back with
+// core_long_text_free().
 constexpr std::size_t kLongText = 65536;
-std::string g_long_text;
+std::string g_long_text;       // the last answer's, until the page takes it or the next call
 std::string g_next_long_text;  // the answer being written's
+std::vector<std::string> g_taken_long_texts;
 
 const char* Answer(std::string text) {
   g_answer = std::move(text);
   g_long_text.swap(g_next_long_text);
-  std::string().swap(g_next_long_text);  // the last call's long text let go
+  std::string().swap(g_next_long_text);  // a long text the page did not take let go
   return g_answer.c_str();
 }
 
@@ -438,8 +442,24 @@ CORE_EXPORT const char* core_all_groups(int form_index, int known_version) {
 CORE_EXPORT std::size_t core_answer_size() { return g_answer.size(); }
 
 // The text the last answer set aside ({"long":bytes,...}), its bytes at this
-// address.
-CORE_EXPORT const char* core_long_text() { return g_long_text.data(); }
+// address, now the page's: they stay until it gives them back (or, not taken,
+// until the next call).
+CORE_EXPORT const char* core_long_text() {
+  if (g_long_text.empty()) return nullptr;
+  g_taken_long_texts.push_back(std::move(g_long_text));
+  g_long_text = std::string();
+  return g_taken_long_texts.back().data();
+}
+
+// A text core_long_text gave, given back.
+CORE_EXPORT void core_long_text_free(const char* text) {
+  for (std::string& taken : g_taken_long_texts) {
+    if (taken.data() != text) continue;
+    std::swap(taken, g_taken_long_texts.back());
+    g_taken_long_texts.pop_back();
+    return;
+  }
+}
 
 // A failure the page met outside the core's own handling (a trap, a failed
 // allocation of a text), as the error box shows it: "memory access out of

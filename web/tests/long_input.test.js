@@ -3,7 +3,8 @@
 // abort, out of memory) gets the error box, and the page goes on calculating
 // 1000 and 10 as before.
 "use strict";
-const {test, expect, openPage, control, form, shown, expectedTables} = require("./fixtures");
+const {test, expect, openPage, control, form, shown, expectedTables, axeAllowedErrors,
+       violations} = require("./fixtures");
 
 const MiB = 1 << 20;
 // The reader's box for a text of digits (its canonical text, whole).
@@ -205,6 +206,40 @@ test.describe("long texts in the edits", () => {
     }, 64 * MiB);
     if (!got.same) expect(got.start).toBe("Out of memory.");  // where the browser gives no more
     await expectStillCalculating(page, form(page, "BrinForm"));
+  });
+});
+
+// The box of a long message to assistive technology: no axe violation, its
+// description the message's first 400 characters and "…" (a short message's
+// is its text again), its rows a stop of Tab between the box's buttons.
+test.describe("a long message to assistive technology", () => {
+  test.use({allowedErrors: axeAllowedErrors});
+
+  test("40000 digits: described by the message's start, its rows reached by Tab", async ({page}) => {
+    await openPage(page);
+    const calculator = form(page, "BrinForm");
+    await put(control(calculator, "LabeledEdit1"), text(40000, "7"));
+    await control(calculator, "Button1").click();
+    const box = control(page, "ErrorBox");
+    await expect(box).toBeVisible();
+    expect(await violations(page)).toEqual([]);
+    const description = () => box.evaluate((dialog) =>
+        document.getElementById(dialog.getAttribute("aria-describedby")).textContent);
+    expect(await description()).toBe(`'00${"7".repeat(397)}…`);
+    await page.keyboard.press("Tab");
+    await expect(box.locator(".error-text")).toBeFocused();
+    await page.keyboard.press("Tab");
+    await expect(control(page, "ErrorBoxOk")).toBeFocused();
+    await closeBox(page);
+
+    await control(calculator, "LabeledEdit1").fill("1000");
+    await control(calculator, "LabeledEdit2").fill("0");
+    await control(calculator, "Button1").click();
+    await expect(box).toBeVisible();
+    expect(await description()).toBe("Floating point division by zero.");
+    await page.keyboard.press("Tab");
+    await expect(control(page, "ErrorBoxOk")).toBeFocused();
+    await closeBox(page);
   });
 });
 

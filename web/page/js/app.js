@@ -37,6 +37,8 @@
       this.text = null;   // the message (a string or a CoolingPage.LongText), while shown
       this.row = 0;       // characters a row, and the height of one in pixels
       this.rowHeight = 0;
+      this.measured = false;
+      this.scrolled = false;  // the box's text scrolled from its top since it was last shown
       this.first = 0;     // the rows [first, last) in the page
       this.last = 0;
       this.held = {};     // ends of a selection put back at the edge of those rows: {anchor, focus}
@@ -45,8 +47,14 @@
       this.shown = this.rows.appendChild(document.createElement("span"));
       this.shown.className = "shown";
       this.node = this.shown.appendChild(document.createTextNode(""));
-      element.addEventListener("scroll", () => this.follow());
-      window.addEventListener("resize", () => { if (this.text !== null) this.measure(); });
+      element.addEventListener("scroll", () => {
+        this.scrolled = element.scrollTop > 0;
+        this.follow();
+      });
+      window.addEventListener("resize", () => {
+        this.measured = false;
+        if (this.text !== null) this.measure();
+      });
       document.addEventListener("copy", (event) => this.copy(event));
     }
 
@@ -60,8 +68,11 @@
       this.box.setAttribute("aria-describedby", this.summary.id);
       this.first = this.last = 0;
       this.node.data = "";
-      this.element.scrollTop = 0;
-      this.measure();
+      // Nothing here makes the browser lay out the page before the box opens
+      // (it does once, then): the text from its top.
+      if (this.scrolled) this.element.scrollTop = 0;
+      this.scrolled = false;
+      this.measure(true);
     }
 
     // The box closed, or a message of the usual length in it: the box as it
@@ -77,26 +88,30 @@
       CoolingPage.setText(this.summary, "");
     }
 
-    // The row's length (narrow screens have shorter ones) and height, the
-    // spacer's height, then the rows in sight.
-    measure() {
-      const style = getComputedStyle(this.element);
-      const row = Number(style.getPropertyValue("--row")) || 64;
-      this.rowHeight = parseFloat(style.fontSize) * ROW_EM;
-      if (row !== this.row) {
-        this.row = row;
-        this.first = this.last = 0;  // written again at the new length
+    // The row's length (narrow screens have shorter ones) and height, read
+    // again after a change of the window's size; the spacer's height, then the
+    // rows in sight (fromTop: those that fit in the box's highest, from the top).
+    measure(fromTop) {
+      if (!this.measured) {
+        const style = getComputedStyle(this.element);
+        const row = Number(style.getPropertyValue("--row")) || 64;
+        this.rowHeight = parseFloat(style.fontSize) * ROW_EM || 15;
+        this.measured = true;
+        if (row !== this.row) {
+          this.row = row;
+          this.first = this.last = 0;  // written again at the new length
+        }
       }
-      this.rows.style.setProperty("--rows", String(Math.ceil(this.text.length / row)));
-      this.follow();
+      this.rows.style.setProperty("--rows", String(Math.ceil(this.text.length / this.row)));
+      this.follow(fromTop);
     }
 
     // The rows in sight, with as many again above and below, are in the page;
     // where some are not, those around them are written.
-    follow() {
+    follow(fromTop) {
       if (this.text === null) return;
-      const top = this.element.scrollTop;
-      const height = this.element.clientHeight || this.rowHeight * 24;
+      const top = fromTop ? 0 : this.element.scrollTop;
+      const height = fromTop ? innerHeight * 0.5 : this.element.clientHeight;
       const from = Math.floor(top / this.rowHeight);
       const to = Math.ceil((top + height) / this.rowHeight);
       if (from >= this.first && to <= this.last && this.last > this.first) return;

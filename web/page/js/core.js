@@ -58,37 +58,30 @@ window.CoolingPage = CoolingPage;
   const TEXT_PIECE = 3072;
 
   // A long text the core set aside (an outcome's fault of 64 KiB or more: the
-  // reader's message quoting a pasted number), kept as UTF-8 in a block of its
-  // own in the core's heap and decoded only where asked, as the error box asks
-  // for the rows in sight. Copied into memory of the browser's, a mebibyte took
-  // 6 to 8 ms (the collector's), and decoded whole as much again. String(text)
-  // is the whole text; length and slice count UTF-16 code units, as a string's
-  // do. The page gives the block back with release() once it is done with the
-  // text (the box closed); a text it never showed, once the browser collects it.
+  // reader's message quoting a pasted number), kept as the core's UTF-8 in its
+  // heap and decoded only where asked, as the error box asks for the rows in
+  // sight. Memory the browser has not touched yet costs 6 to 9 ms a mebibyte
+  // here: a copy of the text into memory of the page's took that at every
+  // answer, and the core's heap, whose blocks come back, takes it only while it
+  // grows. String(text) is the whole text; length and slice count UTF-16 code
+  // units, as a string's do. The page gives the text back to the core with
+  // release() once it is done with it (the box closed); a text it never
+  // showed, once the browser collects it.
   //   const fault = outcome.fault;  // a LongText of 1000044 units
   //   fault.slice(0, 8)             // "'0077777"
-  const unreleased = new FinalizationRegistry((held) => held.core._free(held.block));
+  const unreleased = new FinalizationRegistry((held) => held.core._core_long_text_free(held.at));
   class LongText {
-    // The size bytes at `at` in the core's heap (the answer's, which the next
-    // call reuses), copied within it.
+    // The core's text at `at`, size bytes (core_long_text).
     constructor(core, at, size, units) {
       this.length = units;
       this.size = size;
       this.whole = null;
-      this.copy = null;
-      const block = core._malloc(Math.max(size, 1));
-      if (block === 0) {
-        this.held = null;
-        this.copy = core.HEAPU8.slice(at, at + size);
-      } else {
-        this.held = {core: core, block: block};
-        core.HEAPU8.copyWithin(block, at, at + size);
-        unreleased.register(this, this.held, this);
-      }
+      this.held = {core: core, at: at};
+      unreleased.register(this, this.held, this);
     }
     bytes() {
-      if (this.held === null) return this.copy || new Uint8Array(0);
-      return this.held.core.HEAPU8.subarray(this.held.block, this.held.block + this.size);
+      if (this.held === null) return new Uint8Array(0);
+      return this.held.core.HEAPU8.subarray(this.held.at, this.held.at + this.size);
     }
     slice(from, to = this.length) {
       // All ASCII (a byte a unit): only the bytes asked for are decoded.
@@ -102,7 +95,7 @@ window.CoolingPage = CoolingPage;
     release() {
       if (this.held === null) return;
       unreleased.unregister(this);
-      this.held.core._free(this.held.block);
+      this.held.core._core_long_text_free(this.held.at);
       this.held = null;
     }
   }
