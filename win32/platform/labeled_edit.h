@@ -1,4 +1,4 @@
-// LabeledEdit: a one-line edit (EDIT, sunken) with its caption label 3 px above
+// LabeledEdit: a one-line edit (text_edit.h, sunken) with its caption label 3 px above
 // it, aligned with its left edge. The label keeps the size it is given (at 96
 // dpi, scaled) and grows where its text needs more room in the font, so a
 // caption is never cut off. The edit takes text of any length.

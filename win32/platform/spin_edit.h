@@ -1,6 +1,6 @@
 // SpinEdit: an integer edit with up and down arrows.
 //
-// Two windows: the edit (an EDIT, hwnd(), the control's id: the outer
+// Two windows: the edit (text_edit.h; hwnd(), the control's id: the outer
 // rectangle, with its sunken border) and, inside it at its right, the arrows
 // (buttons(), id buttons_id, kButtonWidth px wide at 96 dpi, the edit's client
 // height; upper half up, lower half down). The text stays left of the arrows.

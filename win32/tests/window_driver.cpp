@@ -35,7 +35,10 @@
 
 namespace {
 
-constexpr DWORD kTimeoutMs = 30000;
+// How long a wait for the program lasts; generous, for a loaded machine: a
+// program's first start in a new prefix has taken over 30 s there. The scripts
+// wait 120 s for an answer.
+constexpr DWORD kTimeoutMs = 90000;
 
 std::string Narrow(const std::wstring& text) {
   if (text.empty()) return {};
@@ -398,12 +401,14 @@ int wmain(int argc, wchar_t** argv) {
   if (!CreateProcessW(argv[2], command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                       &startup, &process)) {
     Line("error: could not start the program (" + std::to_string(GetLastError()) + ")");
+    Line(".");
     std::fflush(stdout);
     return 1;
   }
   Driver driver(argv[1], process);
   if (!driver.WaitForWindow()) {
     Line("error: no window of class " + Narrow(argv[1]));
+    Line(".");
     std::fflush(stdout);
     TerminateProcess(process.hProcess, 1);
     return 1;

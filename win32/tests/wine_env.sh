@@ -55,6 +55,10 @@ wine_template() {
     WINEPREFIX="$template" "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 9>&-
     WINEPREFIX="$template" "$WINESERVER" -w 9>&-
     grep -q '"Managed"="N"' "$template/user.reg" || { echo "could not set Managed=N in $template" >&2; exit 1; }
+    # A crash is written out, not shown in a dialog nobody answers: the test ends.
+    WINEPREFIX="$template" "$WINE" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 9>&-
+    WINEPREFIX="$template" "$WINESERVER" -w 9>&-
+    grep -q '"ShowCrashDialog"=dword:00000000' "$template/user.reg" || { echo "could not set ShowCrashDialog in $template" >&2; exit 1; }
     touch "$template/.template-ready"
   ) 9>"$template.lock"
 }
@@ -119,6 +123,14 @@ wine_session_end() {
   else
     rm -rf "$work"
   fi
+}
+
+# wine_crashed FILE: true when FILE (a program's output) says that wine ended a
+# process by an unhandled exception or a call to a function it does not have.
+# Such a process may still exit 0 (the exception's code taken modulo 256), so
+# its output is the surer sign.
+wine_crashed() {
+  grep -qE 'to unimplemented function|, starting debugger\.\.\.' "$1" 2>/dev/null
 }
 
 # wine_path PATH: the Z: path under which the prefix sees a host file.
@@ -192,5 +204,10 @@ driver_end() {
   local status=$?
   driver_pid=""
   "$WINESERVER" -w 2>/dev/null
+  if [ "$status" = 0 ] && wine_crashed "$work/driver.err"; then
+    cat "$work/driver.err" >&2
+    echo "FAIL: a process ended by an unhandled exception (above)" >&2
+    status=1
+  fi
   return "$status"
 }

@@ -15,7 +15,8 @@
 # prefix gives its windows (LogPixels); CALC_WINE_KEEP=1 keeps the prefix and
 # prints where; CALC_WINE_DISPLAY=:N uses that display instead of a new Xvfb.
 # The program's output goes to a file and is printed when it ends (wineserver
-# would otherwise hold ctest's pipe open). The exit status is the program's.
+# would otherwise hold ctest's pipe open). The exit status is the program's,
+# or 1 where wine says it ended the program by an unhandled exception.
 set -uo pipefail
 template="$1"
 program="$2"
@@ -30,4 +31,8 @@ export LC_ALL="${CALC_WINE_LOCALE:-ru_RU.UTF-8}"
 status=$?
 "$WINESERVER" -w 2>/dev/null
 cat "$work/out.log"
+if [ "$status" = 0 ] && wine_crashed "$work/out.log"; then
+  echo "$(basename "$0"): $(basename "$program") ended by an unhandled exception (above)" >&2
+  status=1
+fi
 exit $status
