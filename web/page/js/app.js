@@ -11,21 +11,23 @@
   // A message longer than the desktop's box gives its label (a pasted number of
   // a million digits) is shown as the desktop shows it: in rows of a fixed width
   // (style.css: --row characters of a fixed-pitch face, ROW_EM high), in a box
-  // that scrolls. Beyond WHOLE_MESSAGE characters only the rows in sight, and a
-  // screen's worth above and below, are in the page: a spacer as high as all the rows, and those rows placed in
-  // it as one text, written again as the box scrolls past them. Showing the box
-  // then costs the same for a thousand characters and for a million (the whole
-  // text laid out took 0.3 s; in pieces laid out only while in sight, 15 to
-  // 80 ms of style at every opening). A copy of a selection in the box is the
-  // message's own text, from its first character where the selection starts
-  // before it (Ctrl+A) to its last where it ends after it, whatever rows are in
-  // the page; the box's description for screen readers is its first
-  // LONG_MESSAGE characters and "…", the rows themselves are read in the box,
-  // which the keyboard scrolls.
+  // that scrolls. Beyond WHOLE_MESSAGE characters only the rows in sight are in
+  // the page, with a few more (opening) or a screen's worth (scrolled) above and
+  // below: a spacer as high as all the rows, and those rows placed in it as one
+  // text, written again as the box scrolls past them. Showing the box then costs
+  // the same for a thousand characters and for a million (the whole text laid
+  // out took 0.3 s; in pieces laid out only while in sight, 15 to 80 ms of
+  // style at every opening). A copy of a selection in the box is the message's
+  // own text, from its first character where the selection starts before it
+  // (Ctrl+A) to its last where it ends after it, whatever rows are in the page;
+  // the box's description for screen readers is its first LONG_MESSAGE
+  // characters and "…", the rows themselves are read in the box, which the
+  // keyboard scrolls.
   const LONG_MESSAGE = 400;
   const ROW_EM = 1.25;
   // A message of up to WHOLE_MESSAGE characters has all its rows in the page.
   const WHOLE_MESSAGE = 16384;
+  const OPENING_MARGIN = 4;
 
   class LongMessage {
     // element: the box's text; box: the dialog, whose description it keeps.
@@ -117,8 +119,10 @@
       if (from >= this.first && to <= this.last && this.last > this.first) return;
       const rows = Math.ceil(this.text.length / this.row);
       if (this.text.length <= WHOLE_MESSAGE) return this.write(0, rows);
-      const screen = Math.max(1, to - from);
-      this.write(Math.max(0, from - screen), Math.min(rows, to + screen));
+      // Opening, a few rows more than fit (each row laid out costs); scrolling,
+      // a screen's worth either way.
+      const margin = fromTop ? OPENING_MARGIN : Math.max(1, to - from);
+      this.write(Math.max(0, from - margin), Math.min(rows, to + margin));
     }
 
     write(first, last) {
