@@ -69,7 +69,16 @@ window.CoolingPage = CoolingPage;
   // showed, once the browser collects it.
   //   const fault = outcome.fault;  // a LongText of 1000044 units
   //   fault.slice(0, 8)             // "'0077777"
-  const unreleased = new FinalizationRegistry((held) => held.core._core_long_text_free(held.at));
+  // An instance that failed since (and was replaced) may fail again: its
+  // memory goes with it.
+  const giveBack = function (held) {
+    try {
+      held.core._core_long_text_free(held.at);
+    } catch (error) {
+      // nothing to give back to
+    }
+  };
+  const unreleased = new FinalizationRegistry(giveBack);
   class LongText {
     // The core's text at `at`, size bytes (core_long_text).
     constructor(core, at, size, units) {
@@ -95,7 +104,7 @@ window.CoolingPage = CoolingPage;
     release() {
       if (this.held === null) return;
       unreleased.unregister(this);
-      this.held.core._core_long_text_free(this.held.at);
+      giveBack(this.held);
       this.held = null;
     }
   }
@@ -243,7 +252,8 @@ window.CoolingPage = CoolingPage;
       if (placed.block !== undefined && placed.block !== scratch) core._free(placed.block);
       const answer = parseAnswer(core.HEAPU8.subarray(pointer, pointer + core._core_answer_size()));
       if (answer !== null && typeof answer.fault === "object" && answer.fault !== null) {
-        answer.fault = new LongText(core, core._core_long_text(), answer.fault.long, answer.fault.units);
+        const at = core._core_long_text();
+        answer.fault = at === 0 ? "" : new LongText(core, at, answer.fault.long, answer.fault.units);
       }
       return answer;
     };
