@@ -379,6 +379,12 @@ function asBlobs() {
   delete window.showSaveFilePicker;
 }
 
+// The file is chosen once the browser is idle: a new window's own start goes on
+// for a second or so after the page is ready (Chromium builds the pages of its
+// address bar's popup in a renderer of their own, 0.5-1.7 s of processor time
+// here), and on two processors the batch would share them with it.
+const BATCH_IDLE_MS = 2000;
+
 // The CSV batch over a file: the time from the file's choice to the status
 // "done", with the size and SHA-256 of what "Сохранить CSV" would save.
 async function batchOnce(browser, dir, file, digest) {
@@ -387,6 +393,7 @@ async function batchOnce(browser, dir, file, digest) {
   const page = await context.newPage();
   await page.goto(fileUrl(dir));
   await page.locator("html[data-ready=true]").waitFor();
+  await page.waitForTimeout(BATCH_IDLE_MS);
   await page.evaluate(() => {
     const input = document.querySelector('[data-control="BatchFile"]');
     const status = document.querySelector('[data-control="BatchStatus"]');
@@ -431,6 +438,7 @@ async function streamOnce(launcher, url, file, scratch, digest) {
     await page.goto(url);
     await page.locator("html[data-ready=true]").waitFor();
     await page.locator('[data-control="BatchFile"]').setInputFiles(file);
+    await page.waitForTimeout(BATCH_IDLE_MS);
     const start = Date.now();
     await page.locator('[data-control="BatchSave"]').click();
     await page.locator(".batch[data-batch=ended]").waitFor({timeout: 600000});
