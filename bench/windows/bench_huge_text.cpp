@@ -19,36 +19,13 @@
 #include <vector>
 
 #include "bench/summary.h"
+#include "bench/windows/bench_win32.h"
 #include "win32/platform/control_ids.h"
 
 namespace {
 
-double Now() {
-  static const double frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart);
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) / frequency;
-}
-
-BOOL CALLBACK AnyChildUnpainted(HWND child, LPARAM result) {
-  if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE)) {
-    *reinterpret_cast<bool*>(result) = true;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-// Visible and nothing left to paint, the window and all its descendants.
-bool Painted(HWND window) {
-  if (!IsWindowVisible(window) || GetUpdateRect(window, nullptr, FALSE)) return false;
-  bool unpainted = false;
-  EnumChildWindows(window, &AnyChildUnpainted, reinterpret_cast<LPARAM>(&unpainted));
-  return !unpainted;
-}
+using benchwin::Now;
+using benchwin::Painted;
 
 struct Search {
   DWORD pid;

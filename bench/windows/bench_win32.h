@@ -1,6 +1,9 @@
-// What the in-process Windows benchmarks share: a clock in seconds and the
-// window class of a peer window (the dialog face colour behind it).
+// What the Windows benchmarks share: a clock in seconds, whether a window is
+// painted through (visible, with no update region left in it or in any of its
+// descendants), and the window class of a peer window (the dialog face colour
+// behind it).
 //   const double start = benchwin::Now();
+//   while (!benchwin::Painted(form)) Sleep(1);
 //   benchwin::RegisterPeerClass(L"BenchPeerForm", DefWindowProcW);
 #pragma once
 
@@ -13,6 +16,21 @@ inline double Now() {
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&counter);
   return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+inline BOOL CALLBACK AnyChildUnpainted(HWND child, LPARAM result) {
+  if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE)) {
+    *reinterpret_cast<bool*>(result) = true;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+inline bool Painted(HWND window) {
+  if (!IsWindowVisible(window) || GetUpdateRect(window, nullptr, FALSE)) return false;
+  bool unpainted = false;
+  EnumChildWindows(window, &AnyChildUnpainted, reinterpret_cast<LPARAM>(&unpainted));
+  return !unpainted;
 }
 
 inline void RegisterPeerClass(const wchar_t* name, WNDPROC procedure) {

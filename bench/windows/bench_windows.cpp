@@ -30,20 +30,13 @@
 #include <vector>
 
 #include "bench/summary.h"
+#include "bench/windows/bench_win32.h"
 #include "win32/platform/control_ids.h"
 
 namespace {
 
-double Now() {
-  static const double frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart);
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) / frequency;
-}
+using benchwin::Now;
+using benchwin::Painted;
 
 std::string Narrow(const std::wstring& text) {
   const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
@@ -66,22 +59,6 @@ std::wstring TextOf(HWND window) {
     return L"";
   }
   return buffer;
-}
-
-BOOL CALLBACK AnyChildUnpainted(HWND child, LPARAM result) {
-  if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE)) {
-    *reinterpret_cast<bool*>(result) = true;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-// Visible and nothing left to paint, the window and all its descendants.
-bool Painted(HWND window) {
-  if (!IsWindowVisible(window) || GetUpdateRect(window, nullptr, FALSE)) return false;
-  bool unpainted = false;
-  EnumChildWindows(window, &AnyChildUnpainted, reinterpret_cast<LPARAM>(&unpainted));
-  return !unpainted;
 }
 
 struct Search {
@@ -274,7 +251,8 @@ bool SpinStep(const std::wstring& subject, const std::wstring& peer, int count) 
   // Judged in the program's own process (bench_spin_step): here the figure holds
   // wine's messages between two processes too, for information.
   bench::SummaryRow(
-      bench::Format("  one spin step sent from another process, wine64 (%d), for information", count),
+      bench::Format("  one spin step sent from another process, wine64 (%d), for information",
+                    count),
       Ms(s), Ms(p) + " (bare window: one static's text)", bench::Format("%.2fx", s / p), "-",
       right ? bench::Format("the program's own share (subject - peer) %s", Ms(s - p).c_str())
             : bench::Format("NOT met: %d / %d steps showed the wrong group", steps[0].wrong,

@@ -14,8 +14,8 @@ Rect96 Scale(const Rect96& rect, UINT dpi) {
 
 std::wstring Widen(std::string_view utf8) {
   if (utf8.empty()) return {};
-  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                       nullptr, 0);
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring text(static_cast<size_t>(size), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), size);
   return text;
@@ -48,6 +48,17 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
+std::wstring LabelName(HWND label) {
+  const std::wstring text = WindowText(label);
+  if (GetWindowLongPtrW(label, GWL_STYLE) & SS_NOPREFIX) return text;
+  std::wstring name;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'&' && ++i == text.size()) break;
+    name += text[i];
+  }
+  return name;
+}
+
 void SetWindowTextOf(HWND window, std::wstring_view text) {
   const std::wstring copy(text);  // WM_SETTEXT needs a terminated string
   SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(copy.c_str()));
@@ -56,8 +67,7 @@ void SetWindowTextOf(HWND window, std::wstring_view text) {
 void Control::Place(UINT dpi, HFONT font) {
   if (!hwnd_) return;
   const Rect96 r = Scale(bounds_, dpi);
-  SetWindowPos(hwnd_, nullptr, r.left, r.top, r.width, r.height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hwnd_, nullptr, r.left, r.top, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 

@@ -34,6 +34,10 @@ HFONT CreateBoldFont(HFONT font);
 // The text of any window (WM_GETTEXT), and setting it (WM_SETTEXT).
 std::wstring WindowText(HWND window);
 void SetWindowTextOf(HWND window, std::wstring_view text);
+// A label's text as a screen reader hears it: without the "&" that marks the
+// mnemonic ("&&" is one "&"), unless the label shows its "&" (SS_NOPREFIX).
+//   a label "&Мощность" is named "Мощность", "A && B" is "A & B".
+std::wstring LabelName(HWND label);
 
 class Control {
  public:

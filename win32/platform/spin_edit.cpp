@@ -59,19 +59,6 @@ void EnsureCom() {
   if (CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED) == S_FALSE) CoUninitialize();
 }
 
-// A label's text as a screen reader hears it: without the "&" that marks the
-// mnemonic ("&&" is one "&"), unless the label shows its "&" (SS_NOPREFIX).
-std::wstring LabelName(HWND label) {
-  const std::wstring text = WindowText(label);
-  if (GetWindowLongPtrW(label, GWL_STYLE) & SS_NOPREFIX) return text;
-  std::wstring name;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == L'&' && ++i == text.size()) break;
-    name += text[i];
-  }
-  return name;
-}
-
 }  // namespace
 
 // ---- What an MSAA client reads: the spin button (the header says what it answers).

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "win32/platform/com_object.h"
+#include "win32/platform/control.h"
 
 namespace win32 {
 namespace {
@@ -153,18 +154,7 @@ class EditAccessible final : public AccessibleObject {
     if (!label || !GetClassNameW(label, class_name, 16) || lstrcmpiW(class_name, L"Static") != 0) {
       return {};
     }
-    const std::wstring text = [&] {
-      std::wstring t(static_cast<size_t>(GetWindowTextLengthW(label)) + 1, L'\0');
-      t.resize(static_cast<size_t>(GetWindowTextW(label, t.data(), static_cast<int>(t.size()))));
-      return t;
-    }();
-    if (GetWindowLongPtrW(label, GWL_STYLE) & SS_NOPREFIX) return text;
-    std::wstring name;
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == L'&' && ++i == text.size()) break;
-      name += text[i];
-    }
-    return name;
+    return LabelName(label);
   }
 
   HWND edit_;
@@ -251,6 +241,9 @@ class TextEdit {
   void Notify(WORD code);
   void Paint(HDC dc, const RECT& area);
   void PlaceCaret();
+  // The system caret made, as wide as the user's setting at the window's
+  // density and as high as a line, placed and shown.
+  void MakeCaret();
   void NcPaint(HRGN region);
   void ContextMenu(LPARAM lparam);
 
@@ -514,13 +507,7 @@ void TextEdit::SetFont(HFONT font, bool redraw) {
   ScrollCaret();
   if (focused_) {
     DestroyCaret();
-    const UINT dpi = GetDpiForWindow(hwnd_);
-    DWORD width = 1;
-    SystemParametersInfoW(SPI_GETCARETWIDTH, 0, &width, 0);
-    CreateCaret(hwnd_, nullptr, std::max(1, MulDiv(static_cast<int>(width), dpi ? dpi : 96, 96)),
-                line_height_);
-    PlaceCaret();
-    ShowCaret(hwnd_);
+    MakeCaret();
   }
   if (redraw) Invalidate();
 }
@@ -677,6 +664,16 @@ void TextEdit::Changed() {
   Invalidate();
   PlaceCaret();
   Notify(EN_CHANGE);
+}
+
+void TextEdit::MakeCaret() {
+  const UINT dpi = GetDpiForWindow(hwnd_);
+  DWORD width = 1;
+  SystemParametersInfoW(SPI_GETCARETWIDTH, 0, &width, 0);
+  CreateCaret(hwnd_, nullptr, std::max(1, MulDiv(static_cast<int>(width), dpi ? dpi : 96, 96)),
+              line_height_);
+  PlaceCaret();
+  ShowCaret(hwnd_);
 }
 
 void TextEdit::PlaceCaret() {
@@ -1142,13 +1139,7 @@ LRESULT TextEdit::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     case WM_SETFOCUS: {
       focused_ = true;
-      const UINT dpi = GetDpiForWindow(hwnd_);
-      DWORD width = 1;
-      SystemParametersInfoW(SPI_GETCARETWIDTH, 0, &width, 0);
-      CreateCaret(hwnd_, nullptr, std::max(1, MulDiv(static_cast<int>(width), dpi ? dpi : 96, 96)),
-                  line_height_);
-      PlaceCaret();
-      ShowCaret(hwnd_);
+      MakeCaret();
       if (anchor_ != caret_) Invalidate();
       if (theme_) RedrawWindow(hwnd_, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
       Notify(EN_SETFOCUS);

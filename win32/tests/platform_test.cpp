@@ -95,6 +95,26 @@ TEST(ScaleTest, EdgesScaleToTheNearestPixel) {
   EXPECT_EQ(spin.height, 33);
 }
 
+TEST(LabelNameTest, TheMnemonicMarkGoesUnlessTheLabelShowsIt) {
+  const struct {
+    const wchar_t* text;
+    DWORD style;
+    const wchar_t* name;
+  } cases[] = {
+      {L"&Мощность", 0, L"Мощность"},
+      {L"A && B", 0, L"A & B"},
+      {L"конец &", 0, L"конец "},
+      {L"&Мощность", SS_NOPREFIX, L"&Мощность"},
+  };
+  for (const auto& c : cases) {
+    const HWND label = CreateWindowExW(0, L"STATIC", c.text, WS_POPUP | c.style, 0, 0, 10, 10,
+                                       nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(LabelName(label), c.name) << Narrow(c.text);
+    DestroyWindow(label);
+  }
+}
+
 struct Bound {
   int clicks = 0;
   void Click() { ++clicks; }
