@@ -54,8 +54,15 @@ unix() {  # unix C:\PATH: the file in the prefix
   echo "$drive/${path#[Cc]:/}"
 }
 
-run() {  # run PROGRAM ARGS...: under wine, its output in $work/out.log
+run() {  # run PROGRAM ARGS...: under wine, its output in $work/out.log; a crash fails
   "$WINE" "$@" >"$work/out.log" 2>&1 </dev/null
+  local status=$?
+  if wine_crashed "$work/out.log"; then
+    echo "wine reports a crash in: $*" >&2
+    cat "$work/out.log" >&2
+    return 1
+  fi
+  return $status
 }
 
 # What is on drive C:, less the Installer's own cache of packages (named at

@@ -84,6 +84,11 @@ for dpi in 96 144; do
     fi
     "$WINESERVER" -k 2>/dev/null
     wait "$wine_pid"
+    if wine_crashed "$work/$program.log"; then
+      echo "$program at $dpi dpi: wine reports a crash" >&2
+      cat "$work/$program.log" >&2
+      status=1
+    fi
   done
   kill "$xvfb_pid" 2>/dev/null
   wait "$xvfb_pid" 2>/dev/null
