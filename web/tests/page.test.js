@@ -233,3 +233,77 @@ test("printed: a header line with the inputs and the date, the spin's value as t
       "Контур воды (brinapp) · Мощность объекта  КВТ номинал: 1000 · " +
       "Перепад температуры на дизеле С: 10 · Группа: 1 · " + date);
 });
+
+test.describe("start-up", () => {
+
+  test("the first results are in the controls before DOMContentLoaded, with the core inflated by the " +
+       "browser or by the page's own inflate", async ({page}) => {
+    const windows = [];
+    for (const own of [false, true]) {
+      await page.addInitScript((own) => {
+        if (own) delete window.DecompressionStream;
+        document.addEventListener("DOMContentLoaded", () => {
+          window.readyAtContentLoaded = document.documentElement.dataset.ready === "true";
+        });
+      }, own);
+      await openPage(page);
+      expect(await page.evaluate(() => window.readyAtContentLoaded), own ? "own inflate" : "browser's").toBe(true);
+      windows.push(await shown(form(page, "BrinForm")));
+    }
+    expect(windows[0]).toMatchObject({label: "50 % Группа № 1", actual: "500"});
+    expect(windows[0].rows.every((row) => row !== "")).toBe(true);
+    expect(windows[1]).toEqual(windows[0]);
+  });
+
+  test("the page's inflate reads what zlib writes, and refuses damaged input", async ({page}) => {
+    const zlib = require("zlib");
+    await openPage(page);
+    const text = Buffer.from("Поток воды через двигатель; kl kn kx ".repeat(300));
+    const random = require("crypto").randomBytes(5000);
+    // Stored blocks (level 0, and random bytes at any level), fixed codes
+    // (a short text) and dynamic ones (a long one), and the empty input.
+    const cases = [[text, 0], [text, 9], [Buffer.from("a"), 9], [random, 9], [Buffer.alloc(0), 9],
+                   [Buffer.concat([text, random, text]), 6]];
+    for (const [data, level] of cases) {
+      const deflated = zlib.deflateRawSync(data, {level}).toString("base64");
+      const got = await page.evaluate(([deflated, size]) => {
+        return Array.from(CoolingPage.inflate(Uint8Array.fromBase64(deflated), size));
+      }, [deflated, data.length]);
+      expect(Buffer.from(got).equals(data), `${data.length} bytes at level ${level}`).toBe(true);
+    }
+    const deflated = zlib.deflateRawSync(text, {level: 9});
+    const damaged = [[deflated.subarray(0, deflated.length - 4), text.length],
+                     [Buffer.concat([Buffer.from([0xff]), deflated]), text.length],
+                     [deflated, text.length - 1], [deflated, text.length + 1]];
+    for (const [bytes, size] of damaged) {
+      const error = await page.evaluate(([base64, size]) => {
+        try {
+          CoolingPage.inflate(Uint8Array.fromBase64(base64), size);
+          return null;
+        } catch (error) {
+          return error.message;
+        }
+      }, [bytes.toString("base64"), size]);
+      expect(error).toBe("the core's WebAssembly is damaged");
+    }
+  });
+
+  test("a damaged core is said under the page, by either inflate, and nothing is calculated",
+       async ({page}) => {
+    for (const own of [false, true]) {
+      await page.addInitScript((own) => {
+        if (own) delete window.DecompressionStream;
+        // core_wasm.js's text cut short as it is set.
+        Object.defineProperty(window, "COOLING_CORE_WASM", {
+          configurable: true,
+          get() { return this.cutCore; },
+          set(core) { this.cutCore = {size: core.size, deflated: core.deflated.slice(0, 4000)}; },
+        });
+      }, own);
+      await page.goto("index.html");
+      await expect(page.locator(".about .load-error"))
+          .toHaveText("Ядро расчета не загрузилось: Error: the core's WebAssembly is damaged");
+      expect(await page.evaluate(() => document.documentElement.dataset.ready)).toBeUndefined();
+    }
+  });
+});

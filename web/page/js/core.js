@@ -15,30 +15,200 @@ var CoolingPage = window.CoolingPage || {};
 window.CoolingPage = CoolingPage;
 
 (function () {
-  // The browser's own base64 decoder where it has one: 1.5 ms for the 150 KB
+  // The core's WebAssembly as core_wasm.js carries it (web/tools/embed_wasm.js):
+  // DEFLATE-compressed (raw, RFC 1951) and in base64, {size, deflated}. Half
+  // the bytes of the module's own base64 (69 KB for 150 KB), which the
+  // browser took 8 to 20 ms more to load and read as a script here than the
+  // same page without it (the more at load); inflated in 1 to 3 ms.
+  //
+  // The browser's own base64 decoder where it has one: 1.5 ms for 150 KB
   // here, where the loop below took 6 ms (12 ms at load).
-  function wasmBytes() {
-    if (typeof Uint8Array.fromBase64 === "function") return Uint8Array.fromBase64(self.COOLING_CORE_WASM);
-    const text = atob(self.COOLING_CORE_WASM);
-    const bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+  function fromBase64(text) {
+    if (typeof Uint8Array.fromBase64 === "function") return Uint8Array.fromBase64(text);
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
     return bytes;
   }
 
-  let compiled = null;
-  // The compiled module, shared with the batch worker.
-  CoolingPage.compiledCore = function () {
-    if (!compiled) compiled = WebAssembly.compile(wasmBytes());
-    return compiled;
+  // The browser's DecompressionStream, whose promises settle as microtasks:
+  // the bytes are there before the browser runs another task (or paints).
+  // null where it has none for raw DEFLATE.
+  const DAMAGED = "the core's WebAssembly is damaged";
+  function inflateStream(packed, size) {
+    let inflater;
+    try {
+      inflater = new DecompressionStream("deflate-raw");
+    } catch (error) {
+      return null;
+    }
+    const reader = new ReadableStream({
+      start(controller) {
+        controller.enqueue(packed);
+        controller.close();
+      },
+    }).pipeThrough(inflater).getReader();
+    const bytes = new Uint8Array(size);
+    let at = 0;
+    const next = function () {
+      return reader.read().then(function (piece) {
+        if (piece.done && at === size) return bytes;
+        if (piece.done || at + piece.value.length > size) throw new Error(DAMAGED);
+        bytes.set(piece.value, at);
+        at += piece.value.length;
+        return next();
+      }, function () {
+        throw new Error(DAMAGED);
+      });
+    };
+    return next();
+  }
+
+  async function wasmBytes() {
+    const embedded = self.COOLING_CORE_WASM;
+    const packed = fromBase64(embedded.deflated);
+    return (typeof DecompressionStream === "function" && inflateStream(packed, embedded.size)) ||
+           CoolingPage.inflate(packed, embedded.size);
+  }
+
+  // Raw DEFLATE inflated into `size` bytes, where the browser has no
+  // DecompressionStream for it (Firefox before 113, Safari before 16.4): a
+  // code read a bit at a time, 10 to 30 ms for the core. Damaged input throws.
+  //   CoolingPage.inflate(Uint8Array.of(0x4b, 0x04, 0x00), 1)  // Uint8Array [97]
+  const LENGTH_BASE = [3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31, 35, 43, 51, 59, 67, 83,
+                       99, 115, 131, 163, 195, 227, 258];
+  const LENGTH_EXTRA = [0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0];
+  const DISTANCE_BASE = [1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129, 193, 257, 385, 513, 769, 1025,
+                         1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577];
+  const DISTANCE_EXTRA = [0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11,
+                          12, 12, 13, 13];
+  const CODE_LENGTH_ORDER = [16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15];
+  CoolingPage.inflate = function (input, size) {
+    const damaged = function () { throw new Error(DAMAGED); };
+    const out = new Uint8Array(size);
+    let pos = 0, held = 0, heldBits = 0, at = 0;
+    const bits = function (n) {
+      while (heldBits < n) {
+        if (pos >= input.length) damaged();
+        held |= input[pos++] << heldBits;
+        heldBits += 8;
+      }
+      const value = held & ((1 << n) - 1);
+      held >>>= n;
+      heldBits -= n;
+      return value;
+    };
+    // A canonical code from its lengths: how many codes of each length, and
+    // the symbols in the codes' order.
+    const code = function (lengths) {
+      const counts = new Uint16Array(16), offsets = new Uint16Array(16);
+      for (const length of lengths) counts[length]++;
+      for (let length = 1; length < 15; length++) offsets[length + 1] = offsets[length] + counts[length];
+      const symbols = new Uint16Array(lengths.length);
+      lengths.forEach(function (length, symbol) { if (length !== 0) symbols[offsets[length]++] = symbol; });
+      return {counts: counts, symbols: symbols};
+    };
+    const decode = function (table) {
+      let value = 0, first = 0, index = 0;
+      for (let length = 1; length < 16; length++) {
+        value |= bits(1);
+        const count = table.counts[length];
+        if (value - count < first) return table.symbols[index + value - first];
+        index += count;
+        first = (first + count) << 1;
+        value <<= 1;
+      }
+      return damaged();
+    };
+    const fixedLengths = [];
+    for (let symbol = 0; symbol < 288; symbol++) {
+      fixedLengths.push(symbol < 144 ? 8 : symbol < 256 ? 9 : symbol < 280 ? 7 : 8);
+    }
+    let fixed = null;
+    for (let last = 0; !last;) {
+      last = bits(1);
+      const type = bits(2);
+      if (type === 0) {
+        held = heldBits = 0;  // a stored block starts at a byte
+        if (pos + 4 > input.length) damaged();
+        const length = input[pos] | (input[pos + 1] << 8);
+        if ((length ^ 0xffff) !== (input[pos + 2] | (input[pos + 3] << 8))) damaged();
+        pos += 4;
+        if (pos + length > input.length || at + length > size) damaged();
+        out.set(input.subarray(pos, pos + length), at);
+        pos += length;
+        at += length;
+        continue;
+      }
+      let literals, distances;
+      if (type === 1) {
+        fixed = fixed || {literals: code(fixedLengths), distances: code(new Array(30).fill(5))};
+        literals = fixed.literals;
+        distances = fixed.distances;
+      } else if (type === 2) {
+        const literalCount = bits(5) + 257, distanceCount = bits(5) + 1, lengthCount = bits(4) + 4;
+        const codeLengths = new Array(19).fill(0);
+        for (let i = 0; i < lengthCount; i++) codeLengths[CODE_LENGTH_ORDER[i]] = bits(3);
+        const lengthCode = code(codeLengths);
+        const lengths = [];
+        while (lengths.length < literalCount + distanceCount) {
+          const symbol = decode(lengthCode);
+          if (symbol < 16) {
+            lengths.push(symbol);
+          } else {
+            if (symbol === 16 && lengths.length === 0) damaged();
+            const repeated = symbol === 16 ? lengths[lengths.length - 1] : 0;
+            const times = symbol === 16 ? 3 + bits(2) : symbol === 17 ? 3 + bits(3) : 11 + bits(7);
+            for (let i = 0; i < times; i++) lengths.push(repeated);
+          }
+        }
+        if (lengths.length > literalCount + distanceCount) damaged();
+        literals = code(lengths.slice(0, literalCount));
+        distances = code(lengths.slice(literalCount));
+      } else {
+        damaged();
+      }
+      for (;;) {
+        let symbol = decode(literals);
+        if (symbol < 256) {
+          if (at >= size) damaged();
+          out[at++] = symbol;
+          continue;
+        }
+        if (symbol === 256) break;
+        symbol -= 257;
+        if (symbol >= 29) damaged();
+        const length = LENGTH_BASE[symbol] + bits(LENGTH_EXTRA[symbol]);
+        const far = decode(distances);
+        if (far >= 30) damaged();
+        const distance = DISTANCE_BASE[far] + bits(DISTANCE_EXTRA[far]);
+        if (distance > at || at + length > size) damaged();
+        for (let i = 0; i < length; i++, at++) out[at] = out[at - distance];
+      }
+    }
+    if (at !== size) damaged();
+    return out;
   };
 
-  CoolingPage.instantiateWith = function (module) {
-    return function (imports, receive) {
-      WebAssembly.instantiate(module, imports).then(function (instance) {
-        receive(instance, module);
-      });
-      return {};
-    };
+  // The compiled module, shared with the batch worker: compiled at once, on
+  // the page's own thread, as the page starts (1 to 5 ms for the 110 KB here),
+  // and instantiated the same way (js/core.js's loadCore), so that the start
+  // runs in the one task of the page's scripts, with no wait for another (an
+  // asynchronous compilation and instantiation answered 5 to 20 ms later). A
+  // browser that compiles a module of this size only asynchronously (a
+  // RangeError) is answered that way.
+  let compiled = null;
+  const compile = function (bytes) {
+    try {
+      return new WebAssembly.Module(bytes);
+    } catch (error) {
+      if (error instanceof RangeError) return WebAssembly.compile(bytes);
+      throw error;
+    }
+  };
+  CoolingPage.compiledCore = function () {
+    if (!compiled) compiled = wasmBytes().then(compile);
+    return compiled;
   };
 
   // Texts go to the core through memory allocated for them in its heap (never
@@ -174,21 +344,23 @@ window.CoolingPage = CoolingPage;
     let separator = null;       // the text last given to setSeparator
     const inputs = [null, null];  // each form's inputs as the core last held them
 
-    const start = function (ready) {
-      core = ready;
-      scratch = core._malloc(SCRATCH);
-    };
-    start(await createCoolingCore({instantiateWasm: CoolingPage.instantiateWith(module)}));
-
-    // A new instance, made at once (the module is compiled already).
-    const renew = function () {
+    // An instance, made at once (the module is compiled already): the
+    // emscripten runtime is ready as createCoolingCore returns.
+    const start = function () {
       const config = {instantiateWasm: function (imports, receive) {
         const instance = new WebAssembly.Instance(module, imports);
         receive(instance, module);
         return instance.exports;
       }};
       createCoolingCore(config);
-      start(config);
+      core = config;
+      scratch = core._malloc(SCRATCH);
+    };
+    start();
+
+    // A new instance in place of one a failure left unusable.
+    const renew = function () {
+      start();
       epoch++;
       if (separator !== null) raw("core_set_separator", [separator]);
       for (let form = 0; form < inputs.length; form++) {
