@@ -37,19 +37,30 @@ class Overflow : public FloatFault {
 };
 
 // A text the conversion could not turn into a number; carries the text whole.
+// Its message is its own (the text may be a pasted million digits): the box
+// showing it takes it with TakeMessage() rather than a copy of what().
 class ConversionError : public std::runtime_error {
  public:
-  explicit ConversionError(std::string_view text) : std::runtime_error(Message(text)) {}
+  explicit ConversionError(std::string_view text)
+      : std::runtime_error(""), message_(Message(text)) {}
+  const char* what() const noexcept override { return message_.c_str(); }
+  // The message moved out; what() is empty after.
+  std::string TakeMessage() {
+    std::string message;
+    message.swap(message_);
+    return message;
+  }
 
  private:
   static std::string Message(std::string_view text) {
     static constexpr std::string_view kTail = "' is not a valid floating point value";
     std::string message;
-    message.reserve(text.size() + kTail.size() + 1);
+    message.reserve(text.size() + kTail.size() + 2);  // and the period an error box appends
     message.push_back('\'');
     message.append(text).append(kTail);
     return message;
   }
+  std::string message_;
 };
 
 }  // namespace numeric

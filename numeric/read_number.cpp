@@ -36,6 +36,70 @@ constexpr std::size_t kZeroBelow = 4960;
 bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 bool IsNonZeroDigit(char c) { return static_cast<unsigned char>(c - '1') < 9; }
 
+// Eight bytes of the text at a time: a text of a million digits or blanks is
+// read in an eighth of the steps. Each test below is exact for every byte.
+using Word = std::uint64_t;
+constexpr Word kOnes = 0x0101010101010101ULL;
+constexpr Word kHighBits = kOnes * 0x80;
+constexpr Word kZeroDigits = kOnes * '0';
+
+Word Load(const char* p) {
+  Word word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// Every byte 0x30..0x39: its high half is 3, and still 3 with 6 added (which
+// no byte 0x30..0x3F carries out of).
+bool AllDigits(Word word) {
+  constexpr Word kHighHalves = kOnes * 0xF0;
+  return (word & kHighHalves) == kZeroDigits && ((word + kOnes * 6) & kHighHalves) == kZeroDigits;
+}
+
+// Some byte 0x30..0x39: some byte of word ^ "00000000" is below 10 (the lowest
+// such byte borrows into its high bit; without one nothing borrows).
+bool AnyDigit(Word word) {
+  const Word x = word ^ kZeroDigits;
+  return ((x - kOnes * 10) & ~x & kHighBits) != 0;
+}
+
+// Some byte 0x31..0x39: some byte of word ^ "00000000" is 1..9, each byte
+// tested on its own low seven bits (no carry between bytes).
+bool AnyNonZeroDigit(Word word) {
+  const Word x = word ^ kZeroDigits;
+  const Word low = x & (kOnes * 0x7F);
+  return ((kOnes * (0x7F + 10) - low) & ~x & (low + kOnes * 0x7F) & kHighBits) != 0;
+}
+
+// The end of the digits starting at p.
+const char* DigitsEnd(const char* p, const char* end) {
+  while (end - p >= 8 && AllDigits(Load(p))) p += 8;
+  while (p < end && IsDigit(*p)) ++p;
+  return p;
+}
+
+// The digits of [p, end) written in order at out; answers the end of those
+// written. One byte past them may be written too.
+char* CopyDigits(const char* p, const char* end, char* out) {
+  for (; end - p >= 8; p += 8) {
+    const Word word = Load(p);
+    if (AllDigits(word)) {
+      std::memcpy(out, &word, sizeof word);
+      out += 8;
+    } else if (AnyDigit(word)) {
+      for (int i = 0; i < 8; ++i) {
+        *out = p[i];
+        out += IsDigit(p[i]) ? 1 : 0;
+      }
+    }
+  }
+  for (; p < end; ++p) {
+    *out = *p;
+    out += IsDigit(*p) ? 1 : 0;
+  }
+  return out;
+}
+
 // Whether [p, end) holds any of the bytes '1'..'9'.
 bool AnyNonZeroDigit(const char* p, const char* end) {
 #if defined(__SSE2__)
@@ -47,47 +111,50 @@ bool AnyNonZeroDigit(const char* p, const char* end) {
     return _mm_cmplt_epi8(_mm_add_epi8(bytes, bias), limit);
   };
   for (; end - p >= 64; p += 64) {
-    const __m128i any = _mm_or_si128(_mm_or_si128(hits(p), hits(p + 16)),
-                                     _mm_or_si128(hits(p + 32), hits(p + 48)));
+    const __m128i any =
+        _mm_or_si128(_mm_or_si128(hits(p), hits(p + 16)), _mm_or_si128(hits(p + 32), hits(p + 48)));
     if (_mm_movemask_epi8(any) != 0) return true;
   }
   for (; end - p >= 16; p += 16) {
     if (_mm_movemask_epi8(hits(p)) != 0) return true;
   }
 #endif
+  for (; end - p >= 8; p += 8) {
+    if (AnyNonZeroDigit(Load(p))) return true;
+  }
   for (; p < end; ++p) {
     if (IsNonZeroDigit(*p)) return true;
   }
   return false;
 }
 
+// The canonical text of text (its minus taken off already) whose integer
+// digits end at integer_end.
+std::string Canonical(std::string_view text, std::size_t integer_end) {
+  // Working text: text + ".00"; "00" goes in front.
+  const std::string separator = DecimalSeparator();
+  std::string canonical;
+  canonical.reserve(text.size() + separator.size() + 4);
+  canonical.append("00").append(text.substr(0, integer_end)).append(separator);
+  // The first non-digit ends the integer part; later non-digits are skipped.
+  if (integer_end < text.size()) {
+    const std::size_t at = canonical.size();
+    canonical.resize(at + text.size() - integer_end);  // room for them and the byte past them
+    const char* const rest = text.data() + integer_end + 1;
+    char* const digits_end = CopyDigits(rest, text.data() + text.size(), canonical.data() + at);
+    canonical.resize(static_cast<std::size_t>(digits_end - canonical.data()));
+  }
+  // The digits of the appended ".00" (its point is skipped or ends the integer part).
+  canonical.append("00");
+  return canonical;
+}
+
 }  // namespace
 
 std::string CanonicalText(std::string_view text) {
-  // Working text: text + ".00"; a leading minus is taken off; "00" goes in front.
   if (!text.empty() && text.front() == '-') text.remove_prefix(1);
-  const std::string separator = DecimalSeparator();
-  std::string canonical(text.size() + separator.size() + 4, '\0');
-  char* out = canonical.data();
-  *out++ = '0';
-  *out++ = '0';
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  for (; p < end && IsDigit(*p); ++p) *out++ = *p;
-  std::memcpy(out, separator.data(), separator.size());
-  out += separator.size();
-  // The first non-digit ends the integer part; later non-digits are skipped.
-  if (p < end) {
-    for (++p; p < end; ++p) {
-      *out = *p;
-      out += IsDigit(*p) ? 1 : 0;
-    }
-  }
-  // The digits of the appended ".00" (its point is skipped or ends the integer part).
-  *out++ = '0';
-  *out++ = '0';
-  canonical.resize(static_cast<std::size_t>(out - canonical.data()));
-  return canonical;
+  const char* const begin = text.data();
+  return Canonical(text, static_cast<std::size_t>(DigitsEnd(begin, begin + text.size()) - begin));
 }
 
 double ReadNumber(std::string_view text) {
@@ -101,11 +168,14 @@ double ReadNumber(std::string_view text) {
   // the first kKeptDigits significant ones only matter as a sticky non-zero digit.
   char digits[kKeptDigits + 1];
 
-  while (p < end && *p == '0') ++p;  // leading zeros of the integer part
+  while (end - p >= 8 && Load(p) == kZeroDigits) p += 8;  // leading zeros of the integer part
+  while (p < end && *p == '0') ++p;
   const char* const integer = p;
-  while (p < end && IsDigit(*p)) ++p;
+  p = DigitsEnd(p, end);
   const std::size_t integer_digits = static_cast<std::size_t>(p - integer);
-  if (integer_digits >= kBeyondRangeDigits) throw ConversionError(CanonicalText(whole));
+  if (integer_digits >= kBeyondRangeDigits) {
+    throw ConversionError(Canonical(text, static_cast<std::size_t>(p - text.data())));
+  }
   std::memcpy(digits, integer, integer_digits);
   std::size_t kept = integer_digits;
   long scale = static_cast<long>(integer_digits);
@@ -114,19 +184,44 @@ double ReadNumber(std::string_view text) {
   if (kept == 0) {
     // Fraction zeros before the first significant digit; non-digits are skipped.
     std::size_t zeros = 0;
-    for (; p < end; ++p) {
+    while (p < end) {
+      if (end - p >= 8) {
+        const Word word = Load(p);
+        const bool zeros_only = word == kZeroDigits;
+        if (zeros_only || !AnyDigit(word)) {
+          zeros += zeros_only ? 8 : 0;
+          if (zeros > kZeroBelow) return negative ? -0.0 : 0.0;
+          p += 8;
+          continue;
+        }
+      }
       if (*p == '0') {
         if (++zeros > kZeroBelow) return negative ? -0.0 : 0.0;
       } else if (IsDigit(*p)) {
         break;
       }
+      ++p;
     }
     if (p == end) return negative ? -0.0 : 0.0;
     scale = -static_cast<long>(zeros);
   }
-  for (; p < end && kept < kKeptDigits; ++p) {
+  // The next significant digits, up to kKeptDigits; non-digits are skipped.
+  while (p < end && kept < kKeptDigits) {
+    if (end - p >= 8) {
+      const Word word = Load(p);
+      if (!AnyDigit(word)) {
+        p += 8;
+        continue;
+      }
+      if (kKeptDigits - kept >= 8) {
+        kept = static_cast<std::size_t>(CopyDigits(p, p + 8, digits + kept) - digits);
+        p += 8;
+        continue;
+      }
+    }
     digits[kept] = *p;
     kept += IsDigit(*p) ? 1 : 0;
+    ++p;
   }
   char* out = digits + kept;
   if (AnyNonZeroDigit(p, end)) {

@@ -46,7 +46,9 @@ const ReadCase kReadTable[] = {
     {"1e3", "001.300", 1.3},
     {"5%", "005.00", 5},
     {"abc", "00.00", 0},
-    {"\xD9\xA3" "4", "00.400", 0.4},  // a non-ASCII digit is a non-digit
+    {"\xD9\xA3"
+     "4",
+     "00.400", 0.4},  // a non-ASCII digit is a non-digit
 };
 
 std::string WithSeparator(std::string text, const std::string& separator) {
@@ -247,7 +249,8 @@ TEST(ReadNumberBoundaries, NonZeroDigitAnywhereInALongTail) {
     std::string text = exact + tail;
     const char digit = static_cast<char>('1' + i % 9);
     text[text.size() - from_ends[i]] = digit;
-    EXPECT_EQ(numeric::ReadNumber(text), c.above) << digit << " at " << from_ends[i] << " from the end";
+    EXPECT_EQ(numeric::ReadNumber(text), c.above)
+        << digit << " at " << from_ends[i] << " from the end";
   }
 }
 
@@ -271,6 +274,35 @@ TEST(ReadNumberLongText, SixteenMebibytes) {
   const std::string canonical = numeric::CanonicalText(mixed);
   const auto zeros = static_cast<std::size_t>(std::count(mixed.begin() + 2, mixed.end(), '0'));
   EXPECT_EQ(canonical, "001." + std::string(zeros + 2, '0'));
+}
+
+// The reader takes eight bytes at a time where it can: a byte next to the
+// digits' range ('/', ':', '?'), blanks and bytes of UTF-8 text must end a run
+// of digits, or be skipped, at every place in a word.
+TEST(ReadNumberLongText, EveryByteCountsWhereverItFallsInAWord) {
+  const char kOthers[] = {'/', ':', '?', ' ', ',', '\x80', '\xB0', '\xB5', '\xF0', '\xFA', '\xFF'};
+  for (const char other : kOthers) {
+    for (std::size_t at = 0; at < 24; ++at) {
+      const std::string where =
+          "byte " + std::to_string(static_cast<unsigned char>(other)) + " at " + std::to_string(at);
+      // A run of digits ends at the first other byte; later ones are skipped.
+      std::string run(40, '7');
+      run[at] = other;
+      run[at + 9] = other;
+      EXPECT_EQ(numeric::CanonicalText(run),
+                "00" + run.substr(0, at) + "." + std::string(40 - at - 2, '7') + "00")
+          << where;
+      // One digit among other bytes is found wherever it is.
+      std::string sparse = "12." + std::string(40, other);
+      sparse[3 + at] = '9';
+      EXPECT_EQ(numeric::ReadNumber(sparse), numeric::ReadNumber("12.9")) << where;
+      // Leading fraction zeros and other bytes: the zeros count, the others do not.
+      std::string small =
+          "." + std::string(at, '0') + std::string(9, other) + "09" + std::string(9, other);
+      EXPECT_EQ(numeric::ReadNumber(small), numeric::ReadNumber("." + std::string(at, '0') + "09"))
+          << where;
+    }
+  }
 }
 
 TEST(ReadNumberSign, NegatesEverything) {

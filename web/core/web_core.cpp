@@ -40,6 +40,7 @@
 #include "cooling/circuits/water_circuit.h"
 #include "cooling/cooling_model.h"
 #include "cooling/group_table.h"
+#include "numeric/fault.h"
 #include "numeric/format_number.h"
 #include "numeric/read_number.h"
 #include "web/core/json_text.h"
@@ -92,29 +93,25 @@ const char* Answer(std::string text) {
 }
 
 // The length of UTF-8 text in UTF-16 code units: a unit for every byte that
-// starts a character, two for a character of four bytes. Eight bytes of ASCII at
-// a time (a million digits took a third of a millisecond byte by byte).
+// starts a character, two for a character of four bytes. ASCII 32 bytes at a
+// time (a million digits took a third of a millisecond byte by byte).
 std::size_t Utf16Units(std::string_view text) {
   constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  auto byte_units = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return static_cast<std::size_t>((byte & 0xc0) != 0x80 ? 1 : 0) + (byte >= 0xf0 ? 1 : 0);
+  };
   std::size_t units = 0, at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + at, 8);
-    if ((word & kHigh) == 0) {
-      units += 8;
+  for (; at + 32 <= text.size(); at += 32) {
+    std::uint64_t words[4];
+    std::memcpy(words, text.data() + at, sizeof words);
+    if (((words[0] | words[1] | words[2] | words[3]) & kHigh) == 0) {
+      units += 32;
       continue;
     }
-    for (std::size_t i = at; i < at + 8; ++i) {
-      const auto byte = static_cast<unsigned char>(text[i]);
-      units += (byte & 0xc0) != 0x80 ? 1 : 0;
-      units += byte >= 0xf0 ? 1 : 0;
-    }
+    for (std::size_t i = at; i < at + 32; ++i) units += byte_units(text[i]);
   }
-  for (; at < text.size(); ++at) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    units += (byte & 0xc0) != 0x80 ? 1 : 0;
-    units += byte >= 0xf0 ? 1 : 0;
-  }
+  for (; at < text.size(); ++at) units += byte_units(text[at]);
   return units;
 }
 
@@ -187,10 +184,17 @@ int ClampGroup(long long value) {
 int GroupOf(std::string_view spin_text) { return ClampGroup(SpinValue(spin_text)); }
 
 // What the fault box shows: the fault's text with the period the desktop's box
-// appends.
+// appends. The reader's message (quoting a pasted number of a million digits)
+// is taken whole, not copied: the period is the one FaultText gives its last
+// character.
 std::string FaultOfCurrentException() {
   try {
     throw;
+  } catch (numeric::ConversionError& fault) {
+    std::string text = fault.TakeMessage();
+    const std::size_t last = text.empty() ? 0 : text.size() - 1;
+    text.replace(last, std::string::npos, coolcalc::FaultText(std::string_view(text).substr(last)));
+    return text;
   } catch (const std::bad_alloc&) {
     return coolcalc::FaultText("Out of memory");
   } catch (const std::exception& fault) {
