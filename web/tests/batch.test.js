@@ -35,8 +35,8 @@ function coolcalc(args, file) {
 // test with a file of the origin's own file system, written through the
 // browser's real FileSystemWritableFileStream (over http; a page opened as a
 // file has no such file system, and gets a writable of the test's that keeps
-// the bytes). "memory": a browser without the picker; the results are kept as
-// blobs and saved as a download.
+// the bytes). "memory": a browser without the picker; the results are kept (as
+// buffers, then as blobs) and saved as a download.
 async function intoFile(page, failWrites = false) {
   await page.addInitScript((failWrites) => {
     window.savedFile = async () => null;
@@ -76,6 +76,12 @@ async function inMemory(page) {
     delete Window.prototype.showSaveFilePicker;
     delete window.showSaveFilePicker;
   });
+}
+
+// Kept in memory, the results beyond the first `bytes` go as blobs (the page
+// keeps tens of MiB as buffers, more than most tests' results).
+async function keepAsBuffers(page, bytes) {
+  await page.evaluate((bytes) => { CoolingPage.Batch.KEPT_BYTES = bytes; }, bytes);
 }
 
 const MODES = {file: intoFile, memory: inMemory};
@@ -239,6 +245,7 @@ for (const mode of Object.keys(MODES)) {
       await MODES[mode](page);
       await inFourPieces(page);
       await openPage(page);
+      if (mode === "memory") await keepAsBuffers(page, 4 << 20);  // a buffer a worker, then blobs
       const batch = await runBatch(page, file, false, mode);
       await expect(control(batch, "BatchStatus")).toHaveText(DONE[mode]);
       const bytes = await saved(page, batch, mode);
@@ -259,6 +266,7 @@ for (const mode of Object.keys(MODES)) {
     await MODES[mode](page);
     await inFourPieces(page);
     await openPage(page, "#circuit=second");
+    if (mode === "memory") await keepAsBuffers(page, 4 << 20);
     const batch = await runBatch(page, file, true, mode);
     await expect(control(batch, "BatchStatus"))
         .toHaveText("Строка 120002, столбец 4: группа должна быть от 1 до 6 или all\n" + KEPT[mode]);
@@ -296,16 +304,17 @@ test("into memory, a piece the browser could not keep: said so, nothing to save"
   const file = info.outputPath("objects.csv");
   fs.writeFileSync(file, objects(40000, ",", "\n"));
   await inMemory(page);
-  // One of the results' blobs reads as the browser's lost ones do.
+  // The results' blobs (after the buffers kept) read as the browser's lost ones
+  // do (the page reads the last byte of each).
   await page.addInitScript(() => {
     const read = Blob.prototype.arrayBuffer;
-    let reads = 0;
     Blob.prototype.arrayBuffer = function () {
-      if (++reads === 2) return Promise.reject(new DOMException("The blob could not be read.", "NotReadableError"));
+      if (this.size === 1) return Promise.reject(new DOMException("The blob could not be read.", "NotReadableError"));
       return read.call(this);
     };
   });
   await openPage(page);
+  await keepAsBuffers(page, 1 << 20);
   const batch = await runBatch(page, file, false, "memory");
   await expect(control(batch, "BatchStatus"))
       .toHaveText("Результаты не поместились в память браузера: сохраните в файл или разбейте список.");

@@ -3,8 +3,9 @@
 // read a block at a time and the results come back a block at a time. Where the
 // browser can write a file the user chose (showSaveFilePicker), "Сохранить CSV"
 // asks for it first and the results are written into it as they are made, so
-// that the memory stays the same whatever the size; elsewhere they are kept as
-// blobs until "Сохранить CSV" saves them. Either way they are the very bytes
+// that the memory stays the same whatever the size; elsewhere they are kept
+// until "Сохранить CSV" saves them: the first Batch.KEPT_BYTES as the workers'
+// buffers, the rest as blobs. Either way they are the very bytes
 // coolcalc writes for the same file, with --circuit of the open calculator and
 // --decimal-comma when it is ticked; a change of either works the list again.
 // Messages are coolcalc's, in Russian (batch/messages.h), with a summary of the
@@ -23,12 +24,19 @@
   // buffer and copied on into one window (a piece read as a text or a buffer of
   // its own each time left tens of MiB of garbage a worker; a read that fails
   // keeps the buffer it was given, so it is not the window), and the results go
-  // to the page two mebibytes at a time, as a blob made here from one buffer (or,
-  // into a file, as a buffer).
+  // to the page two mebibytes at a time: in a buffer of their own, or, once the
+  // worker has given as many bytes in buffers as the page keeps of it
+  // (job.keep), as a blob made here. The browser copies each view a blob is
+  // made of into memory of its own, and memory touched for the first time is
+  // what costs most here (a page fault every 4 KiB, dearer than the copy): a
+  // copy of a quarter mebibyte reuses what the last blob let go of, where one of
+  // two mebibytes took fresh memory every time (146 MB of results as blobs made
+  // and read back in a worker: 3.3 s in views of a quarter mebibyte, 4.1-4.7 s
+  // in one view each, medians of 5 on a busy machine).
   function batchWorker() {
     const WINDOW = 2 << 20;       // the file's bytes read ahead of the core
-    const OUT = 2 << 20;          // results gathered before a blob is made of them (a blob
-                                  // costs about 1 ms to make, and as much again a mebibyte)
+    const OUT = 2 << 20;          // results gathered before they go to the page
+    const BLOB_VIEW = 1 << 18;
     const MAX_STEP_ROWS = 20000;
     const HEADER_PROBE = 1 << 16;  // a header longer than this: the file is worked whole
     const view = new Uint8Array(WINDOW);  // the window
@@ -36,21 +44,25 @@
     let landing = new ArrayBuffer(LANDING);  // where a read lands (the stream hands it back anew)
     const out = new Uint8Array(OUT);  // results not yet sent
     let outAt = 0;
+    let keep = 0;  // the bytes still to go as buffers
     let job = null;      // the file and options
     let piece = null;    // the piece being worked
     let header = null;   // the file's header record, empty if not found
     let core = null;
 
-    // Into a file, the results go as buffers handed over: a blob would be held by
-    // the browser process until the page's collector let go of it, which it may
-    // not do before gigabytes of them.
+    // Into a file, the results always go as buffers: a blob would be held by the
+    // browser process until the page's collector let go of it, which it may not
+    // do before gigabytes of them.
     const send = function () {
       if (outAt === 0) return;
-      if (job.buffers) {
+      if (keep > 0) {
         const chunk = out.slice(0, outAt);
+        keep -= chunk.byteLength;
         self.postMessage({type: "output", piece: piece.index, chunk: chunk}, [chunk.buffer]);
       } else {
-        self.postMessage({type: "output", piece: piece.index, chunk: new Blob([out.subarray(0, outAt)])});
+        const views = [];
+        for (let at = 0; at < outAt; at += BLOB_VIEW) views.push(out.subarray(at, Math.min(outAt, at + BLOB_VIEW)));
+        self.postMessage({type: "output", piece: piece.index, chunk: new Blob(views)});
       }
       outAt = 0;
     };
@@ -185,12 +197,12 @@
       },
       batchWrite: function (pointer, size) {
         while (size > 0) {
-          const count = Math.min(size, out.length - outAt);
+          const count = Math.min(size, OUT - outAt);
           out.set(config.HEAPU8.subarray(pointer, pointer + count), outAt);
           outAt += count;
           pointer += count;
           size -= count;
-          if (outAt === out.length) send();
+          if (outAt === OUT) send();
         }
       },
       // coolcalc's own English messages are not the page's: the summary has them
@@ -277,6 +289,7 @@
       const data = event.data;
       if (data.type === "start") {
         job = data;
+        keep = data.keep;
         createCoolingCore(config).then(function (ready) {
           core = ready;
           if (waiting) work(waiting);
@@ -348,28 +361,32 @@
     }
   }
 
-  // Or into blobs the workers made, kept until "Сохранить CSV" (where the
-  // browser cannot write a file the user chose): the browser holds every one of
-  // them meanwhile, and one it could not keep reads as a failure, which close()
-  // looks for.
+  // Or kept until "Сохранить CSV" (where the browser cannot write a file the
+  // user chose), as the workers gave them: their buffers, held by the page, up to
+  // Batch.KEPT_BYTES (a buffer is handed over without a copy, where a blob's
+  // bytes are copied on into the browser process, into memory it never touched
+  // before: the 146 MB of results of 1 M rows cost its IO thread 1.2-3 s of
+  // processor time), then the blobs they made. The browser holds the blobs
+  // meanwhile, and one it could not keep reads as a failure, which close() looks
+  // for.
   class BlobSink {
     constructor() {
-      this.parts = [];
+      this.parts = [];  // Uint8Arrays and Blobs, in order
       this.bounded = false;
       this.pending = 0;
       this.size = 0;
     }
-    add(blob) {
-      this.parts.push(blob);
-      this.size += blob.size;
+    add(chunk) {
+      this.parts.push(chunk);
+      this.size += chunk instanceof Blob ? chunk.size : chunk.byteLength;
     }
     rewind() {
       this.parts = [];
       this.size = 0;
     }
     async close() {
-      for (const blob of this.parts) {
-        if (blob.size > 0) await blob.slice(blob.size - 1).arrayBuffer();
+      for (const part of this.parts) {
+        if (part instanceof Blob && part.size > 0) await part.slice(part.size - 1).arrayBuffer();
       }
     }
     abort() {}
@@ -510,7 +527,8 @@
       const options = this.options();
       const run = {file: file, form: options.form, decimalComma: options.decimalComma, sink: sink,
                    module: null, pieces: [], next: 0, counted: 0, line: 1, workers: [], idle: [],
-                   read: 0, counts: noCounts(), ahead: 1};
+                   read: 0, counts: noCounts(), ahead: 1,
+                   held: 0};  // bytes the workers gave as buffers
       this.run = run;
       sink.onWritten = () => this.feed(run);
       const workers = Math.max(1, Math.min(Batch.MAX_WORKERS, navigator.hardwareConcurrency || 1,
@@ -525,7 +543,7 @@
       run.ahead = workers + 1;
       run.module = await CoolingPage.compiledCore();
       if (run !== this.run) return;
-      for (let i = 0; i < workers; i++) this.startWorker(run);
+      for (let i = 0; i < workers; i++) this.startWorker(run, Math.floor(Batch.KEPT_BYTES / workers));
     }
 
     // firstLine: 0 for the list from its start, else the list's line the piece's
@@ -539,13 +557,15 @@
       return piece.last && piece.firstLine !== null;
     }
 
-    startWorker(run) {
+    // keep: the bytes of results the worker gives as buffers before it makes blobs
+    // (kept until saved; into a file it always gives buffers).
+    startWorker(run, keep) {
       const worker = new Worker(workerSource());
       run.workers.push(worker);
       worker.onmessage = (event) => this.message(run, worker, event.data);
       worker.onerror = () => this.finish(run, -1, null);
       worker.postMessage({type: "start", module: run.module, file: run.file, form: run.form,
-                          decimalComma: run.decimalComma, buffers: run.sink.bounded});
+                          decimalComma: run.decimalComma, keep: run.sink.bounded ? Infinity : keep});
       this.give(run, worker);
     }
 
@@ -586,6 +606,7 @@
       if (data.type === "output") {
         if (piece.index === run.counted && this.final(piece)) run.sink.add(data.chunk);
         else piece.parts.push(data.chunk);
+        if (!(data.chunk instanceof Blob)) run.held += data.chunk.byteLength;
       } else if (data.type === "done") {
         piece.done = data;
         this.give(run, worker);
@@ -636,12 +657,13 @@
         if (again.index === 0) {
           run.sink.rewind();
           run.counts = noCounts();
+          run.held = 0;
         }
         run.pieces.length = again.index;
         run.pieces.push(again);
         run.counted = again.index;
         run.next = again.index;
-        this.startWorker(run);
+        this.startWorker(run, Batch.KEPT_BYTES - run.held);
         return;
       }
       if (run.counted === run.pieces.length) return this.finish(run, 0, null);
@@ -785,5 +807,9 @@
   // written.
   Batch.STREAM_PIECE_BYTES = 2 << 20;
   Batch.HELD_BYTES = 32 << 20;
+  // Kept until saved, the results' first KEPT_BYTES are held by the page as the
+  // workers' buffers, the rest as blobs: the renderer's memory over a 200 MB
+  // file, four workers, went from 54 to 84 MiB above idle at its peak.
+  Batch.KEPT_BYTES = 32 << 20;
   CoolingPage.Batch = Batch;
 })();
