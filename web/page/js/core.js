@@ -191,12 +191,12 @@ window.CoolingPage = CoolingPage;
   };
 
   // The compiled module, shared with the batch worker: compiled at once, on
-  // the page's own thread, as the page starts (1 to 5 ms for the 110 KB here),
-  // and instantiated the same way (js/core.js's loadCore), so that the start
-  // runs in the one task of the page's scripts, with no wait for another (an
-  // asynchronous compilation and instantiation answered 5 to 20 ms later). A
-  // browser that compiles a module of this size only asynchronously (a
-  // RangeError) is answered that way.
+  // the page's own thread, as this script runs (1 to 5 ms for the 110 KB
+  // here), and instantiated the same way (loadCore), so that the start runs in
+  // the scripts' own task, with no wait for another (an asynchronous
+  // compilation and instantiation answered 5 to 20 ms later). A browser that
+  // compiles a module of this size only asynchronously (a RangeError) is
+  // answered that way.
   let compiled = null;
   const compile = function (bytes) {
     try {
@@ -515,4 +515,10 @@ window.CoolingPage = CoolingPage;
     if (testFaults) wrapper.testFault = function (kind) { core._core_test_fault(kind); };
     return wrapper;
   };
+
+  // The core inflated and compiled now, as this script runs (the page's
+  // second), while the scripts after it may still be loading: 3 to 6 ms that
+  // the start (js/app.js, the last) no longer waits for. A failure is the
+  // start's to say (loadCore).
+  CoolingPage.compiledCore().catch(function () {});
 })();
