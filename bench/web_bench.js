@@ -97,7 +97,8 @@ function fileUrl(dir) { return "file://" + dir + "/index.html"; }
 // sets once the first calculation is in the controls; the frame that follows is
 // the first with the results, and a message posted from its animation frame
 // callback runs once that frame's rendering is done. Times are from the
-// navigation's start (performance.now()).
+// navigation's start (performance.now()); parsed is when the parser had read
+// the whole document (the scripts, deferred, run after it).
 function watchFirstResults() {
   const observer = new MutationObserver(() => {
     if (document.documentElement.dataset.ready !== "true") return;
@@ -105,7 +106,10 @@ function watchFirstResults() {
     const ready = performance.now();
     requestAnimationFrame(() => {
       const channel = new MessageChannel();
-      channel.port1.onmessage = () => { window.benchFirstResults = {ready: ready, painted: performance.now()}; };
+      channel.port1.onmessage = () => {
+        const parsed = performance.getEntriesByType("navigation")[0].domInteractive;
+        window.benchFirstResults = {parsed: parsed, ready: ready, painted: performance.now()};
+      };
       channel.port2.postMessage(0);
     });
   });
@@ -707,12 +711,16 @@ async function memoryToFile(file, scratch) {
       await loadOnce(tab, peerDir);
       await loadOnce(phone, pageDir);
       const subjectLoads = [], peerLoads = [], readyLoads = [], loadRatios = [], phoneLoads = [], phoneRatios = [];
+      const parsedLoads = [], peerParsed = [], peerReady = [];
       for (let i = 0; i < runs; i++) {
         const order = i % 2 === 0 ? [pageDir, "phone", peerDir] : [peerDir, "phone", pageDir];
         const got = {};
         for (const dir of order) got[dir] = dir === "phone" ? await loadOnce(phone, pageDir) : await loadOnce(tab, dir);
         subjectLoads.push(got[pageDir].painted);
         readyLoads.push(got[pageDir].ready);
+        parsedLoads.push(got[pageDir].parsed);
+        peerParsed.push(got[peerDir].parsed);
+        peerReady.push(got[peerDir].ready);
         peerLoads.push(got[peerDir].painted);
         loadRatios.push(got[pageDir].painted / got[peerDir].painted);
         phoneLoads.push(got.phone.painted);
@@ -721,9 +729,10 @@ async function memoryToFile(file, scratch) {
       await loadContext.close();
       await phoneContext.close();
       const loadS = median(subjectLoads), loadP = median(peerLoads), loadR = median(loadRatios);
-      console.log(`\nNavigation to the first results painted, file://, in one tab, ${runs} of each alternating:`);
-      console.log(`  page:             median ${ms(loadS)} (quartiles ${ms(quantile(subjectLoads, 0.25))}-${ms(quantile(subjectLoads, 0.75))}); results in the controls at ${ms(median(readyLoads))}`);
-      console.log(`  no WebAssembly:   median ${ms(loadP)} (quartiles ${ms(quantile(peerLoads, 0.25))}-${ms(quantile(peerLoads, 0.75))})`);
+      console.log(`\nNavigation to the first results painted, file://, in one tab, ${runs} of each alternating ` +
+                  `(load ${os.loadavg().map((l) => l.toFixed(2)).join(" ")} at the end):`);
+      console.log(`  page:             median ${ms(loadS)} (quartiles ${ms(quantile(subjectLoads, 0.25))}-${ms(quantile(subjectLoads, 0.75))}); parsed at ${ms(median(parsedLoads))}, results in the controls at ${ms(median(readyLoads))}`);
+      console.log(`  no WebAssembly:   median ${ms(loadP)} (quartiles ${ms(quantile(peerLoads, 0.25))}-${ms(quantile(peerLoads, 0.75))}); parsed at ${ms(median(peerParsed))}, results in the controls at ${ms(median(peerReady))}`);
       console.log(`  page / peer of each pair: median ${loadR.toFixed(2)}x (quartiles ${quantile(loadRatios, 0.25).toFixed(2)}x-${quantile(loadRatios, 0.75).toFixed(2)}x)`);
       summaryRow(`page: navigation to first results painted (median of ${runs})`, ms(loadS),
                  "same markup, no WebAssembly: " + ms(loadP), loadR.toFixed(2) + "x", "<= 100 ms; <= 1.5x",
