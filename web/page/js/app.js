@@ -265,6 +265,10 @@
       this.boxTitle = this.box.querySelector(".error-title");
       this.boxText = this.box.querySelector(".error-text");
       this.boxOk = this.box.querySelector('[data-control="ErrorBoxOk"]');
+      // The box opens with the focus on OK (a long message's rows, which the
+      // keyboard scrolls, come before it): focused by the opening itself, not
+      // moved there after, which restyled the box once more.
+      this.boxOk.autofocus = true;
       this.longMessage = new LongMessage(this.boxText, this.box);
       this.boxOk.addEventListener("click", () => this.box.close());
       this.box.addEventListener("close", () => this.faultClosed());
@@ -464,7 +468,7 @@
       const fault = this.faults.shift();
       if (!fault) return;
       this.returnFocus = document.activeElement;
-      this.boxTitle.textContent = fault.title;
+      CoolingPage.setText(this.boxTitle, fault.title);  // the same title again changes nothing
       if (fault.text.length > LONG_MESSAGE) {
         this.longMessage.show(fault.text);
       } else {
