@@ -206,18 +206,24 @@ double ReadNumber(std::string_view text) {
     scale = -static_cast<long>(zeros);
   }
   // The next significant digits, up to kKeptDigits; non-digits are skipped.
+  // Eight bytes at a time while eight more fit: a word without digits is
+  // skipped, one of digits only copied, any other taken byte by byte.
   while (p < end && kept < kKeptDigits) {
-    if (end - p >= 8) {
+    if (end - p >= 8 && kKeptDigits - kept >= 8) {
       const Word word = Load(p);
       if (!AnyDigit(word)) {
         p += 8;
-        continue;
-      }
-      if (kKeptDigits - kept >= 8) {
-        kept = static_cast<std::size_t>(CopyDigits(p, p + 8, digits + kept) - digits);
+      } else if (AllDigits(word)) {
+        std::memcpy(digits + kept, &word, sizeof word);
+        kept += 8;
         p += 8;
-        continue;
+      } else {
+        for (const char* const stop = p + 8; p < stop; ++p) {
+          digits[kept] = *p;
+          kept += IsDigit(*p) ? 1 : 0;
+        }
       }
+      continue;
     }
     digits[kept] = *p;
     kept += IsDigit(*p) ? 1 : 0;
