@@ -376,8 +376,10 @@ function desktopLongInput(program, kind, chars, count) {
   return run.stdout.trim().split("\n").map((line) => Number(line) * 1000);
 }
 
-// The batch keeping its results as blobs, as where the browser cannot write a
-// file the user chose (in Chromium the page writes them into one as they come).
+// The batch keeping its results in the page until they are saved (their first
+// 32 MiB as the workers' buffers, the rest as blobs), as where the browser
+// cannot write a file the user chose (in Chromium the page writes them into one
+// as they come).
 function asBlobs() {
   delete Window.prototype.showSaveFilePicker;
   delete window.showSaveFilePicker;
@@ -512,12 +514,13 @@ function statusKiB(pid, field) {
   }
 }
 
-// The page's memory over the big file, its results kept as blobs: a browser of
+// The page's memory over the big file, its results kept in the page: a browser of
 // its own, the page loaded and idle, then the batch. Every 50 ms the anonymous resident memory (RssAnon:
 // heaps, the WebAssembly memories, buffers; not the shared libraries) of each
 // renderer process is read; the page's renderer (its worker runs there too) is
-// the one that grew most, and its peak is the figure. The browser process,
-// which keeps the result blobs, and the page's JavaScript heap
+// the one that grew most, and its peak is the figure (the results' first
+// 32 MiB, the workers' buffers, are among it). The browser process, which keeps the
+// rest as blobs, and the page's JavaScript heap
 // (Performance.getMetrics) are printed beside it.
 async function memory(file) {
   const server = await chromium.launchServer({executablePath, args: launchArgs});
@@ -890,7 +893,7 @@ async function memoryToFile(file, scratch) {
                  ">= 0.5x rows/s", verdict(batchR >= 0.5 && same, same ? "below 0.5x" : "output differs from coolcalc's"));
 
       // The same list streamed into a file, as Chromium's users run it (the row
-      // above keeps the results as blobs, as browsers without a save picker do).
+      // above keeps the results in the page, as browsers without a save picker do).
       const launcher = pinned ? path.join(scratch, "chromium-pinned") : executablePath;
       const site = await staticServer(pageDir);
       try {
@@ -936,7 +939,7 @@ async function memoryToFile(file, scratch) {
     console.log(`\nPage memory over ${bigSize} (${big.seconds.toFixed(1)} s; "${big.status}"):`);
     console.log(`  the page's renderer (of ${big.renderers}), anonymous resident memory: ${mib(big.idle)} idle, peak ${mib(big.peak)} over the batch`);
     console.log(`  the page's JavaScript heap at most ${mib(big.heapPeak)} (Performance.getMetrics, every 200 ms)`);
-    console.log(`  browser process (it keeps the results as blobs): ${mib(big.browserIdle)} idle, peak ${mib(big.browserPeak)}`);
+    console.log(`  browser process (it keeps the results beyond the first 32 MiB as blobs): ${mib(big.browserIdle)} idle, peak ${mib(big.browserPeak)}`);
     summaryRow(`page: memory over a ${bigSize} CSV (renderer's peak RssAnon)`, mib(big.peak),
                "page idle: " + mib(big.idle), "+" + mib(big.peak - big.idle), "< 100 MB",
                verdict(big.peak < 100 * 1000 * 1000, "100 MB or more"));
