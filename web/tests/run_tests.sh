@@ -23,5 +23,11 @@ export WEB_PAGE_DIR="$page_dir"
 export WEB_EXPECTED="$results/expected.json"
 export COOLCALC="$coolcalc"
 export CHROMIUM="${CHROMIUM:-/usr/bin/chromium}"
+# The page's server on a port free now, unless one is given: two runs side by
+# side (or a server left over from an interrupted one) then never meet.
+if [ -z "${WEB_PORT:-}" ]; then
+  WEB_PORT=$(node -e 'const s = require("net").createServer().listen(0, "127.0.0.1", () => { console.log(s.address().port); s.close(); });')
+  export WEB_PORT
+fi
 cd "$web"
 exec npx --no-install playwright test "$@"
