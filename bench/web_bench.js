@@ -377,7 +377,7 @@ function desktopLongInput(program, kind, chars, count) {
 }
 
 // The batch keeping its results in the page until they are saved (their first
-// 32 MiB as the workers' buffers, the rest as blobs), as where the browser
+// 8 MiB as the workers' buffers, the rest as blobs), as where the browser
 // cannot write a file the user chose (in Chromium the page writes them into one
 // as they come).
 function asBlobs() {
@@ -519,7 +519,7 @@ function statusKiB(pid, field) {
 // heaps, the WebAssembly memories, buffers; not the shared libraries) of each
 // renderer process is read; the page's renderer (its worker runs there too) is
 // the one that grew most, and its peak is the figure (the results' first
-// 32 MiB, the workers' buffers, are among it). The browser process, which keeps the
+// 8 MiB, the workers' buffers, are among it). The browser process, which keeps the
 // rest as blobs, and the page's JavaScript heap
 // (Performance.getMetrics) are printed beside it.
 async function memory(file) {
@@ -939,7 +939,7 @@ async function memoryToFile(file, scratch) {
     console.log(`\nPage memory over ${bigSize} (${big.seconds.toFixed(1)} s; "${big.status}"):`);
     console.log(`  the page's renderer (of ${big.renderers}), anonymous resident memory: ${mib(big.idle)} idle, peak ${mib(big.peak)} over the batch`);
     console.log(`  the page's JavaScript heap at most ${mib(big.heapPeak)} (Performance.getMetrics, every 200 ms)`);
-    console.log(`  browser process (it keeps the results beyond the first 32 MiB as blobs): ${mib(big.browserIdle)} idle, peak ${mib(big.browserPeak)}`);
+    console.log(`  browser process (it keeps the results beyond the first 8 MiB as blobs): ${mib(big.browserIdle)} idle, peak ${mib(big.browserPeak)}`);
     summaryRow(`page: memory over a ${bigSize} CSV (renderer's peak RssAnon)`, mib(big.peak),
                "page idle: " + mib(big.idle), "+" + mib(big.peak - big.idle), "< 100 MB",
                verdict(big.peak < 100 * 1000 * 1000, "100 MB or more"));

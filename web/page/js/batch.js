@@ -808,8 +808,10 @@
   Batch.STREAM_PIECE_BYTES = 2 << 20;
   Batch.HELD_BYTES = 32 << 20;
   // Kept until saved, the results' first KEPT_BYTES are held by the page as the
-  // workers' buffers, the rest as blobs: the renderer's memory over a 200 MB
-  // file, four workers, went from 54 to 84 MiB above idle at its peak.
-  Batch.KEPT_BYTES = 32 << 20;
+  // workers' buffers, the rest as blobs. The renderer's peak over a 200 MB file
+  // (four workers, 31 MiB idle) must stay under 100 MB: 83 MiB with none kept
+  // so, 89 with 8 MiB, 97 with 16 and 114 with 32; over 1 M rows on two
+  // processors 8 MiB took 1.9-2.0 s where none took 2.3-2.4 and 32 MiB 2.0.
+  Batch.KEPT_BYTES = 8 << 20;
   CoolingPage.Batch = Batch;
 })();
