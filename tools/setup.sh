@@ -118,7 +118,10 @@ ensure_packages() {
     fi
   done
   "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+  # The downloaded .deb files are deleted once installed: the full set is about
+  # 2 GB, and a machine with little disk left then ran out of room in the build.
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq \
+    -o APT::Keep-Downloaded-Packages=false "${missing[@]}" >/dev/null
 }
 
 # A locale whose decimal mark is a comma, so tests can show the core ignores it.

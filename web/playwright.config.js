@@ -30,6 +30,9 @@ module.exports = defineConfig({
   retries: 0,
   reporter: [["list"]],
   outputDir: path.join(pageDir, "..", "web-test-results"),
+  // A passing test's files go (the batch's lists alone are over 400 MB); a
+  // failing one's stay for a look.
+  preserveOutput: "failures-only",
   projects: [
     {name: "file", use: {...chromium, baseURL: "file://" + pageDir + "/"}},
     // The server: every test that opens the page by its address runs here too.

@@ -24,16 +24,25 @@ wineserver="$(dirname "$wine")/wineserver64"
 [ -x "$wineserver" ] || wineserver="$(dirname "$wine")/wineserver"
 [ -x "$wineserver" ] || wineserver="$(command -v wineserver || echo wineserver)"
 
-if [ ! -f "$prefix/.prefix-ready" ]; then
+# .prefix-ready holds the version of the wine that made the prefix: another
+# wine makes it again (wine-link-dlls.py has turned wine's own updates off).
+version=$("$wine" --version 2>/dev/null || echo unknown)
+ready() { [ "$(cat "$prefix/.prefix-ready" 2>/dev/null)" = "$version" ]; }
+if ! ready; then
   mkdir -p "$(dirname "$prefix")"
   exec 9>"$prefix.lock"
   flock 9
-  if [ ! -f "$prefix/.prefix-ready" ]; then
+  if ! ready; then
+    rm -rf "$prefix"
     # The lock's descriptor stays out of wine's processes (the wine server lives on).
     "$wine" wineboot -i >/dev/null 2>&1 9>&- || true
     "$wineserver" -w 9>&- || true
     [ -f "$prefix/system.reg" ] || { echo "wine64-run.sh: wineboot made no prefix in $prefix" >&2; exit 125; }
-    touch "$prefix/.prefix-ready"
+    if command -v python3 >/dev/null; then
+      python3 "$(dirname "$0")/wine-link-dlls.py" "$prefix" >/dev/null 9>&- ||
+        { echo "wine64-run.sh: could not link the DLLs of $prefix" >&2; exit 125; }
+    fi
+    printf '%s\n' "$version" >"$prefix/.prefix-ready"
   fi
   exec 9>&-
 fi

@@ -37,13 +37,16 @@ wine_fonts_dir() {
 }
 
 # wine_template DIR: makes the template prefix once (under a lock).
+# .template-ready holds the version of the wine that made it: another wine
+# makes it again (wine-link-dlls.py has turned wine's own updates off).
 wine_template() {
-  local template="$1"
-  [ -f "$template/.template-ready" ] && return 0
+  local template="$1" version
+  version=$("$WINE" --version 2>/dev/null || echo unknown)
+  [ "$(cat "$template/.template-ready" 2>/dev/null)" = "$version" ] && return 0
   mkdir -p "$(dirname "$template")"
   (
     flock 9
-    [ -f "$template/.template-ready" ] && exit 0
+    [ "$(cat "$template/.template-ready" 2>/dev/null)" = "$version" ] && exit 0
     rm -rf "$template"
     local fonts
     fonts=$(wine_fonts_dir) || exit 1
@@ -59,15 +62,32 @@ wine_template() {
     WINEPREFIX="$template" "$WINE" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 9>&-
     WINEPREFIX="$template" "$WINESERVER" -w 9>&-
     grep -q '"ShowCrashDialog"=dword:00000000' "$template/user.reg" || { echo "could not set ShowCrashDialog in $template" >&2; exit 1; }
-    touch "$template/.template-ready"
+    if command -v python3 >/dev/null; then
+      python3 "$(dirname "${BASH_SOURCE[0]}")/../../cmake/toolchains/wine-link-dlls.py" "$template" >/dev/null 9>&- ||
+        { echo "could not link the DLLs of $template" >&2; exit 1; }
+    fi
+    printf '%s\n' "$version" >"$template/.template-ready"
   ) 9>"$template.lock"
 }
 
 # wine_prefix_copy TEMPLATE DIR DPI: a prefix of a run's own, at DPI (LogPixels).
 wine_prefix_copy() {
   local template="$1" prefix="$2" dpi="$3"
-  cp -a "$template" "$prefix" || return 1
-  # The symbolic links of dosdevices stay links; the registry files are copies.
+  # Nearly all of a prefix (about 670 of its 700 MB) is wine's DLLs in
+  # system32 and winsxs, which wine only reads: they are hard links to the
+  # template's, so that the runs side by side do not each take 700 MB of disk
+  # (a full disk had failed every later test). Everything else, the registry
+  # files among it, is a copy of the run's own. Where links cannot be made (the
+  # template on another file system), the DLLs are copied too.
+  local shared=(drive_c/windows/system32 drive_c/windows/winsxs) dir
+  mkdir -p "$prefix" || return 1
+  tar -C "$template" "${shared[@]/#/--exclude=./}" -cf - . | tar -C "$prefix" -xf - || return 1
+  for dir in "${shared[@]}"; do
+    [ -d "$template/$dir" ] || continue
+    cp -al "$template/$dir" "$prefix/$dir" 2>/dev/null ||
+      { rm -rf "${prefix:?}/$dir" && cp -a "$template/$dir" "$prefix/$dir"; } || return 1
+  done
+  # The symbolic links of dosdevices stay links.
   if [ "$dpi" != 96 ]; then
     local hex
     hex=$(printf '%08x' "$dpi")
