@@ -26,12 +26,15 @@ FUZZ_PACKAGES=(cmake ninja-build clang-14 libclang-rt-14-dev llvm-14)
 # to build it for each (cmake/toolchains/, tools/cross_test.sh).
 CROSS_PACKAGES=(
   g++-aarch64-linux-gnu qemu-user
-  mingw-w64 wine64
+  # mingw-w64's x86-64 compilers with POSIX threads alone (the metapackage
+  # mingw-w64 adds i686 and the win32-thread ones: some 770 MB never used)
+  g++-mingw-w64-x86-64-posix wine64
   # the Windows programs' tests: wine's own fonts, in a virtual display, typed into
   fonts-wine xvfb xauth xdotool x11-utils imagemagick locales
   emscripten
   googletest
-  python3  # tools/windows_zip.sh writes the zip with it
+  python3  # tools/windows_zip.sh writes the zip with it; wine-link-dlls.py
+           # links the DLLs of wine's prefixes
 )
 # ./release: the arm64 .deb (the cross compiler, and the arm64 Qt and X libraries
 # installed beside the amd64 ones from Debian's arm64 archive, which
@@ -40,7 +43,7 @@ CROSS_PACKAGES=(
 RELEASE_PACKAGES=(
   g++-aarch64-linux-gnu qemu-user googletest
   qt6-base-dev:arm64 libgl-dev:arm64 libx11-dev:arm64 libxcb1-dev:arm64
-  mingw-w64 wine64 fonts-wine zip unzip
+  g++-mingw-w64-x86-64-posix wine64 fonts-wine zip unzip
   # the Windows installer: wixl and msibuild, and a fixed clock for wixl
   wixl msitools faketime
 )
