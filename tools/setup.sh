@@ -127,6 +127,19 @@ ensure_packages() {
     -o APT::Keep-Downloaded-Packages=false "${missing[@]}" >/dev/null
 }
 
+# report_disk NEEDED_MB: prints the room left where the builds go, with a
+# warning when it is under NEEDED_MB (a full disk fails the build at whatever
+# step it is reached, with messages of the compiler's or wine's that do not say so).
+report_disk() {
+  local needed="$1" free
+  free=$(df -Pm . 2>/dev/null | awk 'NR == 2 {print $4}')
+  [ -n "$free" ] || return 0
+  echo "== Disk: $free MB free in $(pwd)"
+  if [ "$free" -lt "$needed" ]; then
+    echo "warning: the builds and tests need about $needed MB here; with $free MB they may fail for want of room" >&2
+  fi
+}
+
 # A locale whose decimal mark is a comma, so tests can show the core ignores it.
 ensure_comma_locale() {
   if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && command -v localedef >/dev/null; then
