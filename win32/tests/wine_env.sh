@@ -1,30 +1,10 @@
 # Shared by the scripts that run the Windows programs under wine64 in Xvfb:
-# finding wine, the template prefix, a prefix of a run's own, a virtual display,
-# a run's session of all these, and the window driver's commands and answers.
+# finding wine (wine-prefix.sh), the template prefix, a prefix of a run's own, a
+# virtual display, a run's session of all these, and the window driver's
+# commands and answers.
 # Sourced; every function returns non-zero with a message on failure.
 
-export WINEARCH=win64 WINEDEBUG=-all
-# No Mono or Gecko: the programs need neither, and wineboot would offer them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-
-# wine_find: sets WINE and WINESERVER (Debian installs wine64 off the PATH).
-wine_find() {
-  WINE="${WINE64:-}"
-  if [ -z "$WINE" ]; then
-    local candidate
-    for candidate in /usr/lib/wine/wine64 "$(command -v wine64 || true)" "$(command -v wine || true)"; do
-      if [ -n "$candidate" ] && [ -x "$candidate" ]; then WINE="$candidate"; break; fi
-    done
-  fi
-  if [ -z "$WINE" ]; then
-    echo "wine64 is not installed (Debian package wine64)" >&2
-    return 1
-  fi
-  WINESERVER="$(dirname "$WINE")/wineserver64"
-  [ -x "$WINESERVER" ] || WINESERVER="$(dirname "$WINE")/wineserver"
-  [ -x "$WINESERVER" ] || WINESERVER="$(command -v wineserver || echo wineserver)"
-  export WINE WINESERVER
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../../cmake/toolchains/wine-prefix.sh"  # wine_find
 
 # wine_fonts_dir: where Debian keeps wine's own fonts.
 wine_fonts_dir() {
@@ -36,24 +16,18 @@ wine_fonts_dir() {
   return 1
 }
 
-# wine_template DIR: makes the template prefix once (under a lock).
-# .template-ready holds the version of the wine that made it: another wine
-# makes it again (wine-link-dlls.py has turned wine's own updates off).
+# wine_template DIR: makes the template prefix once (under a lock), by this
+# wine (wine_prefix_current).
 wine_template() {
-  local template="$1" version
-  version=$("$WINE" --version 2>/dev/null || echo unknown)
-  [ "$(cat "$template/.template-ready" 2>/dev/null)" = "$version" ] && return 0
+  local template="$1"
+  wine_prefix_current "$template" .template-ready && return 0
   mkdir -p "$(dirname "$template")"
   (
     flock 9
-    [ "$(cat "$template/.template-ready" 2>/dev/null)" = "$version" ] && exit 0
-    rm -rf "$template"
+    wine_prefix_current "$template" .template-ready && exit 0
     local fonts
     fonts=$(wine_fonts_dir) || exit 1
-    # The lock's descriptor stays out of wine's processes (the wine server lives on).
-    WINEPREFIX="$template" "$WINE" wineboot -i >/dev/null 2>&1 9>&-
-    WINEPREFIX="$template" "$WINESERVER" -w 9>&-
-    [ -f "$template/system.reg" ] || { echo "wineboot made no prefix in $template" >&2; exit 1; }
+    wine_boot_prefix "$template" || exit 1
     cp "$fonts"/* "$template/drive_c/windows/Fonts/"
     WINEPREFIX="$template" "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 9>&-
     WINEPREFIX="$template" "$WINESERVER" -w 9>&-
@@ -62,11 +36,7 @@ wine_template() {
     WINEPREFIX="$template" "$WINE" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 9>&-
     WINEPREFIX="$template" "$WINESERVER" -w 9>&-
     grep -q '"ShowCrashDialog"=dword:00000000' "$template/user.reg" || { echo "could not set ShowCrashDialog in $template" >&2; exit 1; }
-    if command -v python3 >/dev/null; then
-      python3 "$(dirname "${BASH_SOURCE[0]}")/../../cmake/toolchains/wine-link-dlls.py" "$template" >/dev/null 9>&- ||
-        { echo "could not link the DLLs of $template" >&2; exit 1; }
-    fi
-    printf '%s\n' "$version" >"$template/.template-ready"
+    wine_mark_prefix "$template" .template-ready
   ) 9>"$template.lock"
 }
 
